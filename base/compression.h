@@ -1,0 +1,20 @@
+// Raw DEFLATE and gzip. Any thread.
+#pragma once
+
+#include <cstddef>
+
+#include "base/bytes.h"
+
+namespace base {
+
+inline constexpr std::size_t kMaxInflatedSize = 32 << 20;
+
+// At the fastest level.
+Bytes Deflate(ByteView bytes);
+Bytes Gzip(ByteView bytes);
+
+// These throw FormatError for damaged or cut-off input, and as soon as the output passes `limit`.
+Bytes Inflate(ByteView bytes, std::size_t limit = kMaxInflatedSize);
+Bytes Gunzip(ByteView bytes, std::size_t limit = kMaxInflatedSize);
+
+}  // namespace base

@@ -1,0 +1,108 @@
+#include "base/json.h"
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "base/convert.h"
+#include "base/digest.h"
+#include "base/text.h"
+
+namespace base {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Builds values straight from the parser's events, which keeps large maps linear.
+class ValueBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  Value Take() { return std::move(_root); }
+
+  bool null() override { return Add(nullptr); }
+  bool boolean(bool value) override { return Add(value); }
+  bool number_integer(std::int64_t value) override { return Add(value); }
+  bool number_unsigned(std::uint64_t value) override {
+    return std::in_range<std::int64_t>(value) ? Add(static_cast<std::int64_t>(value)) : Add(value);
+  }
+  bool number_float(double value, const std::string&) override { return Add(value); }
+  bool string(std::string& value) override { return Add(std::move(value)); }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return Open(Map()); }
+  bool start_array(std::size_t) override { return Open(List()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(std::string& key) override {
+    _key = std::move(key);
+    return true;
+  }
+  // The library's own message quotes the input, which may hold a secret.
+  bool parse_error(std::size_t position, const std::string&, const Json::exception&) override {
+    throw FormatError("Invalid JSON at byte " + std::to_string(position));
+  }
+
+ private:
+  bool Add(Value value) {
+    if (_open.empty()) {
+      _root = std::move(value);
+    } else if (Map* map = std::get_if<Map>(&_open.back())) {
+      map->Set(_key, std::move(value));
+    } else {
+      std::get<List>(_open.back()).Add(std::move(value));
+    }
+    return true;
+  }
+
+  template <class Container>
+  bool Open(Container container) {
+    if (std::ssize(_open) == kMaxNesting) throw FormatError("JSON is nested too deeply");
+    Add(container);
+    _open.emplace_back(std::move(container));
+    return true;
+  }
+
+  bool Close() {
+    _open.pop_back();
+    return true;
+  }
+
+  Value _root;
+  std::string _key;
+  std::vector<std::variant<Map, List>> _open;
+};
+
+Json ToTree(const Value& value) {
+  return value.Visit(Overloaded{
+      [](const Map& map) {
+        Json tree = Json::object();
+        // Keys are unique already, so the library's linear search for each is skipped.
+        auto& members = tree.get_ref<Json::object_t&>();
+        members.reserve(map.Count());
+        for (const auto& [key, member] : map) members.emplace_back(key, ToTree(member));
+        return tree;
+      },
+      [](const List& list) {
+        Json tree = Json::array();
+        for (const Value& element : list) tree.push_back(ToTree(element));
+        return tree;
+      },
+      [](const Bytes& bytes) { return Json(ToBase64(bytes)); },
+      [](const std::shared_ptr<const Object>&) { return Json(); },
+      [&](char16_t) { return Json(ToText(value)); },
+      // Through its shortest text, so that 0.1f is written as 0.1.
+      [](float number) { return Json(ParseDouble(fmt::format("{}", number)).value_or(number)); },
+      [](const auto& scalar) { return Json(scalar); },
+  });
+}
+
+}  // namespace
+
+Value ParseJson(std::string_view text) {
+  ValueBuilder builder;
+  Json::sax_parse(text, &builder);
+  return builder.Take();
+}
+
+std::string ToJson(const Value& value, int indent) {
+  return ToTree(value).dump(indent > 0 ? indent : -1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace base

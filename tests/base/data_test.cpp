@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "base/compression.h"
+#include "base/convert.h"
+#include "base/digest.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "base/text.h"
+#include "tests/support/test_run.h"
+
+namespace base {
+namespace {
+
+TEST(Map, KeepsFirstInsertionOrderAtAnySize) {
+  for (const int size : {5, 17, 1000}) {
+    Map map;
+    for (int i = 0; i < size; ++i) map.Set(std::to_string(i), i);
+    map.Set("0", "again");
+    EXPECT_TRUE(map.Remove("1"));
+    EXPECT_EQ(map.begin()[0], Map::Entry("0", "again"));
+    EXPECT_EQ(map.begin()[1].first, "2");
+    EXPECT_FALSE(map.Contains("1"));
+    for (int i = 2; i < size; ++i) ASSERT_EQ(map[std::to_string(i)], Value(i));
+  }
+}
+
+TEST(Convert, ToIntegerRoundsToEvenAndChecksTheRange) {
+  const std::pair<Value, std::optional<int>> cases[] = {
+      {2.5, 2},      {3.5F, 4},
+      {true, 1},     {" +12 ", 12},
+      {u'A', 65},    {-2147483648.0, INT_MIN},
+      {"12.5", {}},  {"", {}},
+      {NAN, {}},     {2147483648.0, {}},
+      {nullptr, {}}, {List(), {}},
+      {"+-1", {}},   {std::uint64_t{1} << 40, {}}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(TryConvert<int>(value), expected) << ToText(value);
+  }
+  EXPECT_EQ(TryConvert<double>("1,234.5e1"), 12345.0);
+  EXPECT_EQ(TryConvert<float>(1e300), std::nullopt);
+  EXPECT_EQ(TryConvert<bool>(" TRUE "), true);
+  EXPECT_THROW(Convert<bool>("yes"), ConversionError);
+}
+
+TEST(Convert, ToText) {
+  const std::pair<Value, std::string> cases[] = {
+      {true, "True"},  {0.1F, "0.1"}, {1e15, "1E+15"}, {-1.25e-5, "-0.0000125"},    {1e-6, "1E-06"},
+      {1e7F, "1E+07"}, {NAN, "NaN"},  {nullptr, ""},   {List{1, "a"}, R"([1,"a"])"}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(ToText(value), expected);
+}
+
+TEST(Json, KeepsOrderAndRefusesWhatIsMalformedOrTooDeep) {
+  const std::string text = R"({"z":[1,2.5,null,true],"a":{"é":"\n"}})";
+  EXPECT_EQ(ToJson(ParseJson(text)), text);
+  for (const std::string& bad : {std::string("{"), std::string(), std::string("1 2"),
+                                 std::string(300, '[') + std::string(300, ']')}) {
+    EXPECT_THROW(ParseJson(bad), FormatError);
+  }
+}
+
+TEST(Text, CountsUnitsAndSurvivesMalformedBytes) {
+  EXPECT_EQ(Utf16Length("aж中😀"), 5U);
+  EXPECT_EQ(ToUtf8(ToUtf16("aж中😀")), "aж中😀");
+  EXPECT_EQ(ToUtf8(ToUtf16("\xC0\x80z\xE4")), "\uFFFD\uFFFDz\uFFFD");
+}
+
+TEST(Text, FillsInPatterns) {
+  EXPECT_EQ(FillIn("{1} {{of}} {0}", {"a", "{b}"}), "{b} {of} a");
+  for (const char* bad : {"{", "}", "{2}", "{x}"}) EXPECT_THROW(FillIn(bad, {"a"}), FormatError);
+}
+
+TEST(Digest, MatchesKnownValues) {
+  EXPECT_EQ(ToHex(Md5(AsBytes("abc"))), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_THAT(ToHex(Sha256(AsBytes("abc"))), testing::StartsWith("ba7816bf8f01cfea"));
+  EXPECT_EQ(ToBase64(AsBytes("abcd")), "YWJjZA==");
+  EXPECT_EQ(FromBase64("YWJj\nZA=="), ToBytes("abcd"));
+  for (const char* bad : {"YWJ", "Y=Jj", "YW*j", "===="}) {
+    EXPECT_THROW(FromBase64(bad), FormatError) << bad;
+  }
+}
+
+TEST(Compression, ExpandsUpToItsLimitAndRefusesCutOffInput) {
+  const Bytes plain(100'000, 7);
+  const Bytes packed = Gzip(plain);
+  EXPECT_EQ(Gunzip(packed, plain.size()), plain);
+  EXPECT_THROW(Gunzip(packed, plain.size() - 1), FormatError);
+  EXPECT_THROW(Gunzip(std::span(packed).first(packed.size() - 1)), FormatError);
+  EXPECT_EQ(Inflate(Deflate(plain)), plain);
+  EXPECT_THROW(Inflate({}), FormatError);
+}
+
+TEST(Files, AreReplacedWholeAndLeaveNothingBehindOnFailure) {
+  const support::TempDir dir;
+  WriteFile(dir / "inner/a.txt", "long first text");
+  WriteFile(dir / "inner/a.txt", "second");
+  EXPECT_EQ(ReadText(dir / "inner/a.txt"), "second");
+  EXPECT_EQ(ReadText(dir / "inner/a.txt", 5), std::nullopt);
+  EXPECT_EQ(ReadText(dir / "inner"), std::nullopt);
+  EXPECT_THROW(WriteFile(dir / "inner", "over a folder"), std::system_error);
+  EXPECT_TRUE(ListFiles(dir.Path()).empty());
+}
+
+}  // namespace
+}  // namespace base
