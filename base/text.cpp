@@ -138,6 +138,14 @@ void AppendCodePoint(std::string& text, char32_t codePoint) {
   }
 }
 
+void AppendValidUtf8(std::string& text, std::string_view bytes) {
+  if (IsAscii(bytes)) {
+    text += bytes;
+    return;
+  }
+  while (!bytes.empty()) AppendCodePoint(text, TakeCodePoint(bytes));
+}
+
 std::u16string ToUtf16(std::string_view text) {
   std::u16string units;
   while (!text.empty()) {

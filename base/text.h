@@ -35,6 +35,13 @@ std::string FillIn(std::string_view pattern, const std::vector<std::string>& val
 char32_t TakeCodePoint(std::string_view& text);
 // A lone surrogate is written as U+FFFD.
 void AppendCodePoint(std::string& text, char32_t codePoint);
+inline bool IsAscii(std::string_view text) {
+  unsigned char bits = 0;
+  for (const char c : text) bits |= c;
+  return bits < 0x80;
+}
+// Appends bytes from outside, with U+FFFD for each malformed one.
+void AppendValidUtf8(std::string& text, std::string_view bytes);
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view units);
 std::size_t Utf16Length(std::string_view text);

@@ -1,0 +1,121 @@
+#include "backend/core/message/quarn_object.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "backend/core/message/json.h"
+#include "base/json.h"
+#include "base/text.h"
+
+namespace Tavro {
+namespace {
+
+using base::List;
+using base::Map;
+using base::Value;
+
+constexpr std::array<std::string_view, 5> kCredentialKeys = {"auth", "authInt", "password", "token",
+                                                             "ckey"};
+
+enum class Credentials { Kept, Masked };
+
+// A deep copy in which every record is replaced by its map.
+Value PlainCopy(const Value& value, Credentials credentials) {
+  if (const auto* map = value.If<Map>()) {
+    Map copy;
+    for (const auto& [key, member] : *map) {
+      const bool masked =
+          credentials == Credentials::Masked && std::ranges::count(kCredentialKeys, key) > 0;
+      copy.Set(key, masked ? Value(base::kMask) : PlainCopy(member, credentials));
+    }
+    return copy;
+  }
+  if (const auto* list = value.If<List>()) {
+    List copy;
+    for (const Value& element : *list) copy.Add(PlainCopy(element, credentials));
+    return copy;
+  }
+  if (const auto* object = value.If<std::shared_ptr<const base::Object>>()) {
+    const auto* record = dynamic_cast<const IQuarnObjectConvertable*>(object->get());
+    return record ? PlainCopy(record->ConvertToQuarnObject(), credentials) : Value();
+  }
+  return value;
+}
+
+bool ShallowEquals(const Value& first, const Value& second) {
+  return first.Visit([&]<class T>(const T& ours) {
+    const T* theirs = second.If<T>();
+    if (!theirs) return false;
+    if constexpr (std::same_as<T, Map> || std::same_as<T, List>) {
+      return ours.IsSameAs(*theirs);
+    } else if constexpr (std::floating_point<T>) {
+      return ours == *theirs || (std::isnan(ours) && std::isnan(*theirs));
+    } else {
+      return ours == *theirs;
+    }
+  });
+}
+
+}  // namespace
+
+void QuarnObject::Dispose() {
+  // Emptied first, so that a map that holds itself is not walked for ever.
+  const Map entries = Clone();
+  Clear();
+  for (const auto& [key, value] : entries) {
+    if (const auto* nested = value.If<Map>()) QuarnObject(*nested).Dispose();
+  }
+}
+
+std::string QuarnObject::SafeGetString(const Map& map, std::string_view key,
+                                       std::string_view defaultValue) {
+  const Value* stored = map.Find(key);
+  return stored ? base::ToText(*stored) : std::string(defaultValue);
+}
+
+std::optional<QuarnObject> QuarnObject::GetObject(std::string_view key) const {
+  return base::TryConvert<QuarnObject>((*this)[key]);
+}
+
+std::optional<List> QuarnObject::GetList(std::string_view key) const {
+  return base::TryConvert<List>((*this)[key]);
+}
+
+bool QuarnObject::ContentEquals(const std::optional<Map>& first, const std::optional<Map>& second) {
+  if (!first || !second) return !first && !second;
+  return first->Count() == second->Count() &&
+         std::all_of(first->begin(), first->end(), [&](const Entry& entry) {
+           const Value* theirs = second->Find(entry.first);
+           return theirs && ShallowEquals(entry.second, *theirs);
+         });
+}
+
+std::string QuarnObject::ConvertToJSONString(const Value& value) {
+  std::string text;
+  AppendJSON(text, value);
+  return text;
+}
+
+std::optional<QuarnObject> QuarnObject::FromJSONString(std::string_view text, bool strict) {
+  const JSONDecoder decoder(text, strict);
+  if (decoder.value.IsNull()) return std::nullopt;
+  if (const auto* map = decoder.value.If<Map>()) return QuarnObject(*map);
+  throw base::FormatError("The JSON text does not hold an object");
+}
+
+std::string QuarnObject::ToGeneralJSONString() const {
+  return base::ToJson(PlainCopy(*this, Credentials::Kept));
+}
+
+QuarnObject QuarnObject::FromGeneralJSONString(std::string_view text) {
+  Value value = base::ParseJson(text);
+  if (const auto* map = value.If<Map>()) return *map;
+  return {{"data", std::move(value)}};
+}
+
+QuarnObject MaskCredentials(const Map& message) {
+  return base::Convert<QuarnObject>(PlainCopy(message, Credentials::Masked));
+}
+
+}  // namespace Tavro
