@@ -1,0 +1,76 @@
+// One behaviour of an object, with the life cycle that the frame loop drives. Main thread.
+//
+// An exception that leaves a callback or a routine is logged, and the frame goes on.
+#pragma once
+
+#include "base/handle.h"
+#include "base/task.h"
+
+namespace engine {
+
+using base::Handle;
+using base::Routine;
+
+class Object;
+
+class Component : public base::Trackable {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // Known from OnAttach() on; a constructor does not have it.
+  Object& Owner() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Between OnEnable() and OnDisable().
+  bool IsLive() const { return _live; }
+
+  // Runs the routine up to its first wait. It ends when the object is deactivated or the
+  // component destroyed; disabling the component does not end it.
+  base::TaskHandle StartRoutine(Routine routine) { return _routines.Start(std::move(routine)); }
+  void StopAllRoutines() { _routines.StopAll(); }
+
+  // Removes this component alone, at the end of the frame.
+  void Destroy();
+
+ protected:
+  // When it is added, even to an object that is inactive or still being built.
+  virtual void OnAttach() {}
+  // Once, when its object is first active, whether the component is enabled or not.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  // Once, before its first update.
+  virtual void OnStart() {}
+  // A component that overrides neither costs a frame nothing. Overrides do not call these.
+  virtual void OnUpdate() { _updates = false; }
+  virtual void OnLateUpdate() { _lateUpdates = false; }
+  virtual void OnDisable() {}
+  // Only when OnCreate() has run.
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Object;
+  friend class World;
+
+  // Runs the callbacks that bring the life cycle in line with the object and the enabled flag.
+  void Reconcile();
+  void BeginDestruction();
+
+  Object* _owner = nullptr;
+  bool _enabled = true;
+  bool _created = false;
+  bool _live = false;
+  bool _started = false;
+  bool _destroying = false;
+  bool _listed = false;
+  bool _updates = true;
+  bool _lateUpdates = true;
+  base::TaskScope _routines;
+};
+
+}  // namespace engine

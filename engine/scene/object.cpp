@@ -1,0 +1,124 @@
+#include "engine/scene/object.h"
+
+#include "base/log.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+void Object::Destroy() { World::Current().DestroyLater(*this); }
+
+void Object::KeepAcrossScenes() {
+  if (Object& kept = World::Current().Kept(); _parent != &kept) SetParent(kept);
+}
+
+bool Object::ActiveInHierarchy() const {
+  return _active && !_building && (!_parent || _parent->ActiveInHierarchy());
+}
+
+void Object::SetActive(bool active) {
+  const bool wasActive = ActiveInHierarchy();
+  _active = active;
+  Reconcile(wasActive);
+}
+
+void Object::SetParent(Object& parent) {
+  if (parent.IsWithin(*this)) throw std::logic_error(_name + " cannot be put inside itself");
+  const bool wasActive = ActiveInHierarchy();
+  std::unique_ptr<Object> self = Detach();
+  _parent = &parent;
+  parent._children.push_back(std::move(self));
+  Invalidate();
+  Reconcile(wasActive);
+}
+
+void Object::SetAsLastSibling() {
+  if (_parent && _parent->_children.back().get() != this) SetParent(*_parent);
+}
+
+Object& Object::AddChild(std::string name, const Template& content) {
+  Object& child = *_children.emplace_back(new Object(std::move(name), this));
+  if (!content) return child;
+  child._building = true;
+  try {
+    content(child);
+  } catch (...) {
+    child.Destroy();
+    throw;
+  }
+  child._building = false;
+  child.Reconcile(/*wasActive=*/false);
+  return child;
+}
+
+Object* Object::FindChild(std::string_view name) const {
+  for (const auto& child : _children) {
+    if (child->_name == name) return child.get();
+    if (Object* found = child->FindChild(name)) return found;
+  }
+  return nullptr;
+}
+
+bool Object::IsWithin(const Object& ancestor) const {
+  return this == &ancestor || (_parent && _parent->IsWithin(ancestor));
+}
+
+Component& Object::Attach(std::unique_ptr<Component> component) {
+  Component& attached = *_components.emplace_back(std::move(component));
+  attached._owner = this;
+  attached.OnAttach();
+  attached.Reconcile();
+  return attached;
+}
+
+std::unique_ptr<Object> Object::Detach() {
+  Invalidate();
+  auto& siblings = base::Require(_parent, "The object's parent")._children;
+  const auto place = std::ranges::find(siblings, this, &std::unique_ptr<Object>::get);
+  std::unique_ptr<Object> self = std::move(*place);
+  siblings.erase(place);
+  _parent = nullptr;
+  return self;
+}
+
+void Object::Reconcile(bool wasActive) {
+  if (ActiveInHierarchy() == wasActive) return;
+  World::Current().changed = true;
+  // A list, because the callbacks may rearrange the tree.
+  for (const auto& component : FindAllInChildren<Component>(/*includeInactive=*/wasActive)) {
+    if (!component->_owner->ActiveInHierarchy()) component->StopAllRoutines();
+    component->Reconcile();
+  }
+}
+
+void Object::SetAnchors(Vec2 min, Vec2 max) {
+  Change(_anchorMin, min);
+  Change(_anchorMax, max);
+}
+
+Vec2 Object::AnchorPoint(const Rect& parentRect) const {
+  return parentRect.At(_anchorMin + (_anchorMax - _anchorMin) * _pivot);
+}
+
+Rect Object::LocalRect(const Rect& parentRect) const {
+  const Vec2 size = parentRect.Size() * (_anchorMax - _anchorMin) + _sizeDelta;
+  return {-size * _pivot, size - size * _pivot};
+}
+
+Transform Object::ToParent(const Rect& parentRect) const {
+  return Transform::Of(AnchorPoint(parentRect) + _position, _scale, _rotation);
+}
+
+Transform Object::ToWorld() const {
+  const Transform toParent = ToParent(ParentRect());
+  return _parent ? _parent->ToWorld() * toParent : toParent;
+}
+
+void Object::SetWorldPosition(Vec2 position) {
+  SetLocalPosition(_parent ? _parent->ToWorld().Inverse().Point(position) : position);
+}
+
+void Object::Invalidate() const {
+  if (ActiveInHierarchy()) World::Current().changed = true;
+}
+
+}  // namespace engine

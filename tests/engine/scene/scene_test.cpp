@@ -1,0 +1,142 @@
+#include "engine/scene/scene.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/scene/game_time.h"
+#include "tests/support/engine/test_engine.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using support::TestEngine;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string& calls) : _calls(calls) {}
+  bool failing = false;
+
+ private:
+  void Note(std::string_view call) {
+    _calls.append(call).append(" ");
+    if (failing) throw std::runtime_error("probe failed");
+  }
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override { Note("update"); }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+  void OnApplicationPause(bool paused) override { Note(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { Note("quit"); }
+
+  std::string& _calls;
+};
+
+Routine SetAfter(bool& flag, base::Duration delay) {
+  co_await GameTime(delay);
+  flag = true;
+}
+
+TEST(Scene, DrivesTheLifeCycleAndDestroysAtTheEndOfTheFrame) {
+  std::string calls;
+  TestEngine engine;
+  const Handle<Object> parent = Scene::Create("Parent", [&](Object& object) {
+    object.AddChild("Child").Add<Probe>(calls);
+    EXPECT_EQ(calls, "");
+  });
+  engine.Frame();
+  EXPECT_EQ(std::exchange(calls, {}), "create enable start update late ");
+
+  parent->SetActive(false);
+  engine.Frame();
+  EXPECT_EQ(Scene::Find<Probe>(), nullptr);
+  parent->SetActive(true);
+  parent->Destroy();
+  EXPECT_TRUE(parent);
+  engine.Frame();
+  EXPECT_EQ(calls, "disable enable update late disable destroy ");
+  EXPECT_FALSE(parent);
+}
+
+TEST(Scene, AFailingComponentIsLoggedAndTheFrameGoesOn) {
+  std::string failed;
+  std::string calls;
+  TestEngine engine;
+  Scene::Create("Bad").Add<Probe>(failed).failing = true;
+  Scene::Create("Good").Add<Probe>(calls);
+  engine.Frame();
+  EXPECT_EQ(calls, failed);
+  EXPECT_EQ(engine.log.Count("probe failed"), 3);
+}
+
+TEST(Scene, PauseStopsFramesAndQuitComesBeforeDestruction) {
+  std::string calls;
+  TestEngine engine;
+  Scene::Create("Object").Add<Probe>(calls);
+  engine.Engine().SetPaused(true);
+  engine.Advance(1s);
+  engine.Engine().SetPaused(false);
+  EXPECT_EQ(Time::Now(), 0s);
+  engine.Quit();
+  EXPECT_EQ(calls, "create enable pause resume quit disable destroy ");
+}
+
+TEST(Scene, RoutinesFollowTheTimeScaleAndEndWithDeactivation) {
+  TestEngine engine;
+  bool done = false;
+  bool stopped = false;
+  Scene::Create("Running").Add<Component>().StartRoutine(SetAfter(done, 1s));
+  Component& other = Scene::Create("Stopped").Add<Component>();
+  other.StartRoutine(SetAfter(stopped, 1s));
+  other.Owner().SetActive(false);
+  Time::SetScale(0);
+  engine.Advance(5s);
+  Time::SetScale(2);
+  engine.Advance(480ms);
+  EXPECT_FALSE(done);
+  engine.Frame();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(stopped);
+}
+
+TEST(Scene, ALoadIsHeldUntilAllowedAndSparesKeptObjects) {
+  TestEngine engine;
+  const Handle<Object> old = Scene::Create("Old");
+  const Handle<Object> kept = old->AddChild("Inner");
+  kept->KeepAcrossScenes();
+  Scene::Register("Main", [](Object& scene) { scene.AddChild("New"); });
+  SceneLoad load = Scene::Load("Main", /*allowActivation=*/false);
+  engine.Advance(1s);
+  EXPECT_EQ(load.Progress(), SceneLoad::kReady);
+  EXPECT_TRUE(old);
+
+  load.SetAllowActivation(true);
+  engine.Frame();
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(kept);
+  EXPECT_NE(Scene::FindObject("New"), nullptr);
+}
+
+TEST(Scene, AnchoredRectanglesFollowTheirParentAndOnlyChangesAskForAPicture) {
+  TestEngine engine;
+  Object& parent = Scene::Create("Parent");
+  parent.SetSizeDelta({200, 100});
+  parent.SetScale(2);
+  Object& bar = parent.AddChild("Bar");
+  bar.SetAnchors({0, 1}, {1, 1});
+  bar.SetPivot({0.5F, 1});
+  bar.SetSizeDelta({-20, 30});
+  EXPECT_EQ(bar.WorldRect(), (Rect{{-180, 40}, {180, 100}}));
+  bar.SetWorldPosition({10, 10});
+  EXPECT_EQ(bar.LocalPosition(), (Vec2{5, 5}));
+
+  EXPECT_TRUE(engine.Engine().TakeChanged());
+  parent.SetScale(2);
+  engine.Frame();
+  EXPECT_FALSE(engine.Engine().TakeChanged());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/storage/settings.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "base/database.h"
+#include "tests/support/engine/test_engine.h"
+#include "tests/support/full_disk.h"
+
+namespace engine {
+namespace {
+
+using support::TestEngine;
+
+TEST(Settings, KeepTheirTypesAcrossRuns) {
+  TestEngine engine;
+  Settings::SetInt("number", -7);
+  Settings::SetString("text", "12");
+  Settings::SetInt("deleted", 1);
+  Settings::Save();
+  Settings::DeleteKey("deleted");
+  engine.Restart();
+  EXPECT_EQ(Settings::GetInt("number"), -7);
+  EXPECT_EQ(Settings::GetString("text"), "12");
+  EXPECT_EQ(Settings::GetInt("text", 5), 5);
+  EXPECT_FALSE(Settings::HasKey("deleted"));
+  Settings::DeleteAll();
+  engine.Restart();
+  EXPECT_FALSE(Settings::HasKey("number"));
+}
+
+TEST(Settings, AKillKeepsWhatWasSavedAndNothingOfAnUnfinishedGroup) {
+  TestEngine engine;
+  engine.Quit();
+  const auto writeAndDie = [&] {
+    engine.Start();
+    Settings::SetInt("saved", 1);
+    Settings::Save();
+    Settings::SaveAsOne([] {
+      Settings::SetInt("half", 1);
+      Settings::Save();
+      std::raise(SIGKILL);
+    });
+  };
+  EXPECT_EXIT(writeAndDie(), testing::KilledBySignal(SIGKILL), "");
+  engine.Start();
+  EXPECT_TRUE(Settings::HasKey("saved"));
+  EXPECT_FALSE(Settings::HasKey("half"));
+}
+
+TEST(Settings, AFailedSaveSaysSoKeepsTheEarlierValueAndCanBeRepeated) {
+  TestEngine engine;
+  const auto onDevice = [&] {
+    return base::Database(engine.dataDir / "settings.db").Run("SELECT value FROM settings")[0][0];
+  };
+  Settings::SetString("key", "old");
+  ASSERT_TRUE(Settings::Save());
+  Settings::SetString("key", "new");
+  {
+    const support::FullDisk full;
+    EXPECT_FALSE(Settings::Save());
+  }
+  EXPECT_EQ(onDevice(), base::Value("old"));
+  EXPECT_TRUE(Settings::Save());
+  EXPECT_EQ(onDevice(), base::Value("new"));
+}
+
+TEST(Settings, ADamagedFileIsSetAside) {
+  TestEngine engine;
+  engine.Quit();
+  const std::string noise(5000, 'x');
+  base::WriteFile(engine.dataDir / "settings.db", noise);
+  engine.Start();
+  Settings::SetInt("key", 1);
+  EXPECT_TRUE(Settings::Save());
+  EXPECT_EQ(base::ReadText(engine.dataDir / "settings.db.damaged-1"), noise);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "net/http.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/net/scripted_http.h"
+#include "tests/support/test_run.h"
+
+namespace net {
+namespace {
+
+using namespace std::chrono_literals;
+using Fault = support::ScriptedHttp::Fault;
+
+struct Http : testing::Test {
+  support::ScriptedHttp server;
+  support::TestRun run;
+};
+
+TEST_F(Http, TellsHowATransferEnded) {
+  const support::TempDir dir;
+  base::WriteFile(dir / "a secret#.txt", "file");
+  const std::string file = FileUrl(dir / "a secret#.txt");
+  server.On("/ok", {.body = "hello"});
+  server.On("/moved", {.status = 302, .headers = {{"Location", "/ok"}}});
+  server.On("/loop", {.status = 302, .headers = {{"Location", "/loop"}}});
+  server.On("/to-file", {.status = 302, .headers = {{"Location", file}}});
+  server.On("/cut", {.body = "hello", .fault = Fault::CutOffInBody});
+
+  using enum HttpOutcome;
+  const std::tuple<HttpRequest, HttpOutcome, std::string> cases[] = {
+      {{.url = server.Url("/moved")}, Success, "hello"},
+      {{.url = server.Url("/ok"), .maxBodySize = 4}, TooLarge, ""},
+      {{.url = server.Url("/missing")}, ProtocolError, ""},
+      {{.url = server.Url("/loop")}, ConnectionError, ""},
+      {{.url = server.Url("/cut")}, ConnectionError, ""},
+      {{.url = ""}, ConnectionError, ""},
+      {{.url = file, .allowFiles = true}, Success, "file"},
+      {{.url = file + "x", .allowFiles = true}, ConnectionError, ""},
+      {{.url = file}, ConnectionError, ""},
+      {{.url = server.Url("/to-file"), .allowFiles = true}, ConnectionError, ""},
+  };
+  for (const auto& [request, outcome, body] : cases) {
+    const HttpResponse response = run.Await(Fetch(request));
+    EXPECT_EQ(response.outcome, outcome) << request.url;
+    EXPECT_EQ(response.Text(), body) << request.url;
+    EXPECT_EQ(response.error.empty(), outcome == Success) << request.url;
+  }
+}
+
+TEST_F(Http, PostsItsBodyAndAValueCannotAddAHeader) {
+  run.Await(Fetch({server.Url("/"), "POST", {{"X-Token", "a\r\nX-Forged: b"}}, "{}"}));
+  const auto request = server.Requests().at(0);
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.body, "{}");
+  EXPECT_TRUE(request.headers.contains("x-token"));
+  EXPECT_FALSE(request.headers.contains("x-forged"));
+}
+
+TEST_F(Http, TimesOutOnTheRunsClockAndACancelledCallStaysSilent) {
+  server.On("/", {.fault = Fault::Silence});
+  std::optional<HttpOutcome> outcome;
+  const HttpCall timed({.url = server.Url("/"), .timeout = 5s},
+                       [&](const HttpResponse& response) { outcome = response.outcome; });
+  HttpCall cancelled({.url = server.Url("/")}, [](const HttpResponse&) { ADD_FAILURE(); });
+  run.waitsForTransfers = false;
+  run.Advance(4980ms);
+  EXPECT_FALSE(outcome);
+
+  cancelled.Cancel();
+  run.Frame();
+  run.waitsForTransfers = true;
+  run.Settle();
+  EXPECT_EQ(outcome, HttpOutcome::TimedOut);
+}
+
+TEST_F(Http, QuittingDropsATransferUnderWay) {
+  server.On("/", {.fault = Fault::Silence});
+  const HttpCall call({.url = server.Url("/")}, [](const HttpResponse&) { ADD_FAILURE(); });
+  run.Restart();
+}
+
+}  // namespace
+}  // namespace net
