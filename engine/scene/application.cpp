@@ -57,7 +57,6 @@ Vec2 Application::ScreenSize() { return State().host.screenSize; }
 
 void Application::SetScreenSize(Vec2 size) {
   if (std::exchange(State().host.screenSize, size) == size) return;
-  World::Current().changed = true;
   Announce(Resized());
 }
 

@@ -21,9 +21,7 @@ void Component::Reconcile() {
   }
   const bool live = _created && _enabled && !_destroying && _owner->ActiveInHierarchy();
   if (std::exchange(_live, live) == live) return;
-  World& world = World::Current();
-  world.changed = true;
-  if (live) world.List(*this);
+  if (live) World::Current().List(*this);
   base::LogFailure([&] { live ? OnEnable() : OnDisable(); });
 }
 

@@ -47,6 +47,4 @@ void Engine::SetPaused(bool paused) {
   if (paused) Settings::Save();
 }
 
-bool Engine::TakeChanged() { return std::exchange(World::Current().changed, false); }
-
 }  // namespace engine

@@ -22,9 +22,6 @@ class Engine {
   bool IsPaused() const { return _paused; }
   void SetPaused(bool paused);
 
-  // Whether the picture has changed since this was last asked.
-  bool TakeChanged();
-
  private:
   base::Runtime& _runtime;
   base::Duration _lastFrame;

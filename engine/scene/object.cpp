@@ -27,7 +27,6 @@ void Object::SetParent(Object& parent) {
   std::unique_ptr<Object> self = Detach();
   _parent = &parent;
   parent._children.push_back(std::move(self));
-  Invalidate();
   Reconcile(wasActive);
 }
 
@@ -71,7 +70,6 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
 }
 
 std::unique_ptr<Object> Object::Detach() {
-  Invalidate();
   auto& siblings = base::Require(_parent, "The object's parent")._children;
   const auto place = std::ranges::find(siblings, this, &std::unique_ptr<Object>::get);
   std::unique_ptr<Object> self = std::move(*place);
@@ -82,7 +80,6 @@ std::unique_ptr<Object> Object::Detach() {
 
 void Object::Reconcile(bool wasActive) {
   if (ActiveInHierarchy() == wasActive) return;
-  World::Current().changed = true;
   // A list, because the callbacks may rearrange the tree.
   for (const auto& component : FindAllInChildren<Component>(/*includeInactive=*/wasActive)) {
     if (!component->_owner->ActiveInHierarchy()) component->StopAllRoutines();
@@ -91,8 +88,8 @@ void Object::Reconcile(bool wasActive) {
 }
 
 void Object::SetAnchors(Vec2 min, Vec2 max) {
-  Change(_anchorMin, min);
-  Change(_anchorMax, max);
+  _anchorMin = min;
+  _anchorMax = max;
 }
 
 Vec2 Object::AnchorPoint(const Rect& parentRect) const {
@@ -115,10 +112,6 @@ Transform Object::ToWorld() const {
 
 void Object::SetWorldPosition(Vec2 position) {
   SetLocalPosition(_parent ? _parent->ToWorld().Inverse().Point(position) : position);
-}
-
-void Object::Invalidate() const {
-  if (ActiveInHierarchy()) World::Current().changed = true;
 }
 
 }  // namespace engine

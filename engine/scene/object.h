@@ -106,16 +106,16 @@ class Object final : public base::Trackable {
   Vec2 AnchorMax() const { return _anchorMax; }
   void SetAnchors(Vec2 min, Vec2 max);
   Vec2 Pivot() const { return _pivot; }
-  void SetPivot(Vec2 pivot) { Change(_pivot, pivot); }
+  void SetPivot(Vec2 pivot) { _pivot = pivot; }
   Vec2 Position() const { return _position; }
-  void SetPosition(Vec2 position) { Change(_position, position); }
+  void SetPosition(Vec2 position) { _position = position; }
   Vec2 SizeDelta() const { return _sizeDelta; }
-  void SetSizeDelta(Vec2 sizeDelta) { Change(_sizeDelta, sizeDelta); }
+  void SetSizeDelta(Vec2 sizeDelta) { _sizeDelta = sizeDelta; }
   Vec2 Scale() const { return _scale; }
-  void SetScale(Vec2 scale) { Change(_scale, scale); }
+  void SetScale(Vec2 scale) { _scale = scale; }
   void SetScale(float scale) { SetScale(Vec2{scale, scale}); }
   float Rotation() const { return _rotation; }
-  void SetRotation(float degrees) { Change(_rotation, degrees); }
+  void SetRotation(float degrees) { _rotation = degrees; }
 
   // In the object's own space.
   Rect LocalRect() const { return LocalRect(ParentRect()); }
@@ -132,18 +132,10 @@ class Object final : public base::Trackable {
   Rect LocalRect(const Rect& parentRect) const;
   Transform ToParent(const Rect& parentRect) const;
 
-  // Asks for a new picture if the object is on screen: what changes its look calls this.
-  void Invalidate() const;
-
  private:
   friend class World;
 
   Object(std::string name, Object* parent) : _name(std::move(name)), _parent(parent) {}
-
-  template <class T>
-  void Change(T& field, T value) {
-    if (std::exchange(field, value) != value) Invalidate();
-  }
 
   template <class T>
   void Collect(std::vector<Handle<T>>& found, bool includeInactive) const {

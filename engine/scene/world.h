@@ -34,8 +34,6 @@ class World {
   // Tells every component, then destroys everything.
   void Quit();
 
-  // Whether the picture is out of date.
-  bool changed = true;
   // Raised in this order in every frame: before the updates, after the routines, and after the
   // late updates.
   base::Event<> ReadingInput;

@@ -119,7 +119,7 @@ TEST(Scene, ALoadIsHeldUntilAllowedAndSparesKeptObjects) {
   EXPECT_NE(Scene::FindObject("New"), nullptr);
 }
 
-TEST(Scene, AnchoredRectanglesFollowTheirParentAndOnlyChangesAskForAPicture) {
+TEST(Scene, AnchoredRectanglesFollowTheirParent) {
   TestEngine engine;
   Object& parent = Scene::Create("Parent");
   parent.SetSizeDelta({200, 100});
@@ -131,11 +131,6 @@ TEST(Scene, AnchoredRectanglesFollowTheirParentAndOnlyChangesAskForAPicture) {
   EXPECT_EQ(bar.WorldRect(), (Rect{{-180, 40}, {180, 100}}));
   bar.SetWorldPosition({10, 10});
   EXPECT_EQ(bar.LocalPosition(), (Vec2{5, 5}));
-
-  EXPECT_TRUE(engine.Engine().TakeChanged());
-  parent.SetScale(2);
-  engine.Frame();
-  EXPECT_FALSE(engine.Engine().TakeChanged());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/bitmap.h"
 #include "engine/scene/engine.h"
 #include "tests/support/test_run.h"
 
@@ -26,6 +27,10 @@ class TestEngine : public TestRun {
     Quit();
     Start();
   }
+
+  // The window as it is now. With LOOKALIKE_SCREENSHOTS naming a folder in the environment, one
+  // that is given a name is also saved there as <name>.png.
+  engine::Bitmap Screenshot(const std::string& name = {});
 
   const TempDir dataDir;
   engine::Host host;

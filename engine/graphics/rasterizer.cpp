@@ -1,0 +1,275 @@
+#include "engine/graphics/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace engine {
+namespace {
+
+constexpr Pixel kOpaqueBlack = 0xFF000000;
+// Weights run from 0 to kFull, so that a product is divided by a shift.
+constexpr std::uint32_t kFull = 256;
+constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
+
+// Also makes NaN 0.
+float Saturated(float value) { return value > 0 ? std::min(value, 1.0F) : 0; }
+std::uint32_t Weight(float share) { return static_cast<std::uint32_t>(Saturated(share) * kFull); }
+float Norm(Vec2 vector) { return std::sqrt(Dot(vector, vector)); }
+
+Pixel Scaled(Pixel pixel, std::uint32_t weight) {
+  return (((pixel & kEvenBytes) * weight >> 8) & kEvenBytes) |
+         (((pixel >> 8) & kEvenBytes) * weight & ~kEvenBytes);
+}
+
+Pixel Blended(Pixel from, Pixel to, std::uint32_t weight) {
+  const std::uint32_t rest = kFull - weight;
+  const Pixel even = (from & kEvenBytes) * rest + (to & kEvenBytes) * weight;
+  const Pixel odd = ((from >> 8) & kEvenBytes) * rest + ((to >> 8) & kEvenBytes) * weight;
+  return ((even >> 8) & kEvenBytes) | (odd & ~kEvenBytes);
+}
+
+Pixel Over(Pixel front, Pixel back) { return front + Scaled(back, kFull - (front >> 24)); }
+
+Pixel ToPixel(Color color) {
+  const float alpha = Saturated(color.a);
+  const auto byte = [alpha](float part) {
+    return static_cast<Pixel>(std::lrint(Saturated(part) * alpha * 255));
+  };
+  return byte(1) << 24 | byte(color.r) << 16 | byte(color.g) << 8 | byte(color.b);
+}
+
+Pixel Tinted(Pixel pixel, Pixel tint) {
+  const auto part = [&](int shift) {
+    return (((pixel >> shift) & 0xFF) * (((tint >> shift) & 0xFF) + 1) >> 8) << shift;
+  };
+  return part(24) | part(16) | part(8) | part(0);
+}
+
+// A rectangle with round corners as it lies in the window, measured in pixels.
+class RoundBox {
+ public:
+  RoundBox(const Transform& toWindow, const Rect& rect, float radius)
+      : _center(toWindow.Point(rect.Center())),
+        _right(toWindow.right.Normalized()),
+        _up(toWindow.up.Normalized()),
+        _half(rect.Size() / 2 * Vec2{Norm(toWindow.right), Norm(toWindow.up)}),
+        _scale(std::min(Norm(toWindow.right), Norm(toWindow.up))),
+        _radius(std::min({radius * _scale, _half.x, _half.y})) {}
+
+  float Scale() const { return _scale; }
+
+  // From the edge: negative inside.
+  float DistanceTo(Vec2 point) const {
+    const Vec2 offset = point - _center;
+    const float x = std::abs(Dot(offset, _right)) - _half.x + _radius;
+    const float y = std::abs(Dot(offset, _up)) - _half.y + _radius;
+    return (x > 0 && y > 0 ? Norm({x, y}) : std::max(x, y)) - _radius;
+  }
+
+ private:
+  Vec2 _center;
+  Vec2 _right;
+  Vec2 _up;
+  Vec2 _half;
+  float _scale;
+  float _radius;
+};
+
+// Paints one command into one area.
+class Brush {
+ public:
+  Brush(const DrawCommand& command, const PixelRect& area, Bitmap& target, std::span<Pixel> scratch)
+      : _command(command),
+        _area(area),
+        _target(target),
+        _colors(scratch.first(area.width)),
+        _toLocal(command.toWindow.Inverse()),
+        _box(command.toWindow, command.rect, command.radius),
+        _clip({}, command.clip.rect, command.clip.radius),
+        _color(ToPixel(command.top)),
+        _stroke(command.stroke * _box.Scale()),
+        _edge(std::max(1.0F, command.blur * _box.Scale())) {}
+
+  void Paint() {
+    if (_command.line) return PaintLine();
+    for (int row = 0; row < _area.height; ++row) PaintBoxRow(row);
+  }
+
+ private:
+  Vec2 CenterOf(int column, int row) const {
+    return {static_cast<float>(_area.x + column) + 0.5F,
+            static_cast<float>(_target.height - _area.y - row) - 0.5F};
+  }
+  Pixel* Row(int row) { return _target.Row(_area.y + row) + _area.x; }
+  float ClipCoverage(Vec2 point) const { return Saturated(0.5F - _clip.DistanceTo(point)); }
+
+  // The box and the clip are convex, so a row is an edge, a plain stretch, and an edge.
+  void PaintBoxRow(int row) {
+    if (_command.bitmap) {
+      SampleBitmap(row);
+    } else {
+      FillColors(row);
+    }
+    Pixel* out = Row(row);
+    int first = 0;
+    int last = _area.width - 1;
+    while (first <= last && PaintEdge(first, row, out[first])) ++first;
+    while (last > first && PaintEdge(last, row, out[last])) --last;
+    if (_stroke > 0) return;
+    const Pixel* colors = _colors.data();
+    for (int column = first; column <= last; ++column) {
+      out[column] = Over(colors[column], out[column]);
+    }
+  }
+
+  // False, with nothing painted, for a pixel of the plain stretch.
+  bool PaintEdge(int column, int row, Pixel& out) const {
+    const Vec2 point = CenterOf(column, row);
+    const float distance = _box.DistanceTo(point);
+    float coverage = Saturated(0.5F - distance / _edge);
+    const float clip = ClipCoverage(point);
+    if (_stroke > 0) {
+      const float hole = Saturated(0.5F - (distance + _stroke) / _edge);
+      if (hole == 1) return false;
+      coverage -= hole;
+    } else if (coverage == 1 && clip == 1) {
+      return false;
+    }
+    if (_edge > 1) coverage *= coverage * (3 - 2 * coverage);
+    out = Over(Scaled(_colors[column], Weight(coverage * clip)), out);
+    return true;
+  }
+
+  void FillColors(int row) {
+    if (_command.top == _command.bottom) {
+      if (row == 0) std::ranges::fill(_colors, _color);
+      return;
+    }
+    const auto colorAt = [&](int column) {
+      const float depth = _command.rect.max.y - _toLocal.Point(CenterOf(column, row)).y;
+      return ToPixel(Mix(_command.top, _command.bottom, Saturated(depth / _command.rect.Height())));
+    };
+    if (_toLocal.right.y == 0) {
+      std::ranges::fill(_colors, colorAt(0));
+    } else {
+      for (int column = 0; column < _area.width; ++column) _colors[column] = colorAt(column);
+    }
+  }
+
+  // Bilinear, in fixed point with 16 bits of fraction.
+  void SampleBitmap(int row) {
+    const Bitmap& bitmap = *_command.bitmap;
+    const Rect& rect = _command.rect;
+    const Vec2 texels{static_cast<float>(bitmap.width) / rect.Width(),
+                      -static_cast<float>(bitmap.height) / rect.Height()};
+    const auto fixed = [](float value) {
+      return std::llrint(std::clamp(value, -1e6F, 1e6F) * 65536);
+    };
+    // From the window's edge, so that a pixel gets the same sample in whatever area it is painted.
+    const Vec2 start = (_toLocal.Point(CenterOf(-_area.x, row)) - rect.At({0, 1})) * texels;
+    const std::int64_t stepU = fixed(_toLocal.right.x * texels.x);
+    const std::int64_t stepV = fixed(_toLocal.right.y * texels.y);
+    std::int64_t u = fixed(start.x - 0.5F) + stepU * _area.x;
+    std::int64_t v = fixed(start.y - 0.5F) + stepV * _area.x;
+    const std::int64_t width = bitmap.width;
+    const std::int64_t lastU = (width - 1) << 16;
+    const std::int64_t lastV = std::int64_t{bitmap.height - 1} << 16;
+    const Pixel* pixels = bitmap.pixels.data();
+    for (Pixel& color : _colors) {
+      const std::int64_t x = std::clamp<std::int64_t>(u, 0, lastU);
+      const std::int64_t y = std::clamp<std::int64_t>(v, 0, lastV);
+      const Pixel* upper = pixels + (y >> 16) * width + (x >> 16);
+      const Pixel* lower = y < lastV ? upper + width : upper;
+      const int right = x < lastU ? 1 : 0;
+      const auto across = static_cast<std::uint32_t>(x >> 8 & 0xFF);
+      color =
+          Blended(Blended(upper[0], upper[right], across), Blended(lower[0], lower[right], across),
+                  static_cast<std::uint32_t>(y >> 8 & 0xFF));
+      u += stepU;
+      v += stepV;
+    }
+    if (_command.top == kWhite) return;
+    const Pixel tint = _color;
+    for (Pixel& color : _colors) color = Tinted(color, tint);
+  }
+
+  // The segments share one mask, so that their joints are not painted twice.
+  void PaintLine() {
+    std::vector<float> mask(static_cast<std::size_t>(_area.width) * _area.height);
+    const std::vector<Vec2>& points = *_command.line;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      MarkSegment(_command.toWindow.Point(points[i - 1]), _command.toWindow.Point(points[i]), mask);
+    }
+    for (int row = 0; row < _area.height; ++row) {
+      Pixel* out = Row(row);
+      for (int column = 0; column < _area.width; ++column) {
+        const float coverage = mask[row * _area.width + column];
+        if (coverage == 0) continue;
+        const std::uint32_t weight = Weight(coverage * ClipCoverage(CenterOf(column, row)));
+        out[column] = Over(Scaled(_color, weight), out[column]);
+      }
+    }
+  }
+
+  void MarkSegment(Vec2 from, Vec2 to, std::vector<float>& mask) const {
+    const float reach = _stroke / 2 + 0.5F;
+    const PixelRect near = PixelsOf(Rect{from, from}.Including(to).Grown(reach), _target);
+    const Vec2 way = to - from;
+    const float squaredLength = std::max(Dot(way, way), 1e-6F);
+    const int endRow = std::min(near.y + near.height - _area.y, _area.height);
+    const int endColumn = std::min(near.x + near.width - _area.x, _area.width);
+    for (int row = std::max(near.y - _area.y, 0); row < endRow; ++row) {
+      for (int column = std::max(near.x - _area.x, 0); column < endColumn; ++column) {
+        const Vec2 offset = CenterOf(column, row) - from;
+        const float distance = Norm(offset - way * Saturated(Dot(offset, way) / squaredLength));
+        float& coverage = mask[row * _area.width + column];
+        coverage = std::max(coverage, Saturated(reach - distance));
+      }
+    }
+  }
+
+  const DrawCommand& _command;
+  PixelRect _area;
+  Bitmap& _target;
+  std::span<Pixel> _colors;
+  Transform _toLocal;
+  RoundBox _box;
+  RoundBox _clip;
+  Pixel _color;
+  float _stroke;
+  float _edge;
+};
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x = std::max(a.x, b.x);
+  const int y = std::max(a.y, b.y);
+  return {x, y, std::min(a.x + a.width, b.x + b.width) - x,
+          std::min(a.y + a.height, b.y + b.height) - y};
+}
+
+}  // namespace
+
+PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
+  const auto within = [](float value, int limit) {
+    return value > 0 ? static_cast<int>(std::min(value, static_cast<float>(limit))) : 0;
+  };
+  const int left = within(std::floor(rect.min.x), target.width);
+  const int right = within(std::ceil(rect.max.x), target.width);
+  const int bottom = within(std::floor(rect.min.y), target.height);
+  const int top = within(std::ceil(rect.max.y), target.height);
+  return {left, target.height - top, right - left, top - bottom};
+}
+
+void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
+  }
+  std::vector<Pixel> scratch(area.width);
+  for (const DrawCommand& command : list) {
+    const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
+    if (touched.width > 0 && touched.height > 0) Brush(command, touched, target, scratch).Paint();
+  }
+}
+
+}  // namespace engine
