@@ -1,5 +1,6 @@
 #include "engine/scene/engine.h"
 
+#include "engine/input/input.h"
 #include "engine/scene/game_time.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -29,6 +30,7 @@ void Engine::Frame() {
   SceneLoad::Advance();
   world.StartNewComponents();
   _runtime.Pump();
+  Input::BeginFrame();
   Announce(world.ReadingInput);
   world.StartNewComponents();
   world.Update();

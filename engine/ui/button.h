@@ -28,9 +28,10 @@ class Button : public Touchable {
   void OnDisable() override;
 
   Object& Face() const { return face ? *face : Owner(); }
-  void MoveFace(bool down);
 
   bool _interactable = true;
+  bool _down = false;
+  bool _moved = false;
   bool _pressCounts = false;
   base::TaskHandle _motion;
 };
