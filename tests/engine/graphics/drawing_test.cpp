@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/graphics/camera.h"
+#include "engine/graphics/drawable.h"
+#include "engine/graphics/line_renderer.h"
+#include "engine/graphics/renderer.h"
+#include "engine/scene/scene.h"
+#include "tests/support/engine/test_engine.h"
+
+namespace engine {
+namespace {
+
+constexpr Pixel kRedPixel = 0xFFFF0000;
+constexpr Pixel kBlackPixel = 0xFF000000;
+constexpr Color kRed = Color::Hex(0xFF0000);
+
+class Sketch : public Drawable {
+ public:
+  explicit Sketch(std::function<void(Painter&)> draw) : _draw(std::move(draw)) {}
+  void Draw(Painter& painter) override { _draw(painter); }
+
+ private:
+  std::function<void(Painter&)> _draw;
+};
+
+class Drawing : public testing::Test {
+ protected:
+  Drawing() {
+    Application::SetScreenSize({200, 200});
+    layer.Add<Layer>();
+    layer.SetPosition({100, 100});
+  }
+
+  static Object& AddBox(Object& parent, Vec2 position, Vec2 size, const BoxStyle& style) {
+    Object& box = parent.AddChild("Box");
+    box.SetPosition(position);
+    box.SetSizeDelta(size);
+    box.Add<Sketch>([style](Painter& painter) { painter.DrawBox(painter.Area(), style); });
+    return box;
+  }
+
+  // From the middle of the window, with y up.
+  Pixel At(int x, int y) { return engine.Screenshot().Row(99 - y)[100 + x]; }
+
+  static base::Bytes RedJpeg(int width, int height) {
+    Bitmap bitmap(width, height);
+    std::ranges::fill(bitmap.pixels, kRedPixel);
+    return EncodeJpeg(bitmap);
+  }
+
+  support::TestEngine engine;
+  Object& layer = Scene::Create("Layer");
+};
+
+TEST_F(Drawing, FadingAndClippingReachTheChildrenAndADisabledLayerHidesThem) {
+  AddBox(layer, {}, {180, 180}, {.color = kRed});
+  layer.Add<Sketch>([](Painter& painter) { painter.ClipTo({{0, 0}, {60, 60}}, 20); });
+  EXPECT_EQ(At(30, 30), kRedPixel);
+  EXPECT_EQ(At(30, 0), kRedPixel);
+  EXPECT_EQ(At(30, -1), kBlackPixel);
+  EXPECT_EQ(At(1, 1), kBlackPixel) << "the round corner";
+
+  layer.Add<Opacity>(0.5F);
+  EXPECT_EQ(At(30, 30), 0xFF800000);
+  layer.Get<Layer>().SetEnabled(false);
+  EXPECT_EQ(At(30, 30), kBlackPixel);
+}
+
+TEST_F(Drawing, PaintingOnlyTheChangesGivesTheWholePictureAndARestingSceneNothing) {
+  base::Random random(support::TestSeed());
+  std::vector<Object*> objects{
+      &AddBox(layer, {}, {70, 40}, {.color = kRed, .bottom = kWhite, .radius = 12}),
+      &AddBox(layer, {}, {50, 50}, {.color = kWhite, .radius = 25, .rim = 4}),
+      &AddBox(layer, {}, {30, 60}, {.color = kRed.WithAlpha(0.5F), .blur = 14}),
+      &layer.AddChild("Line"), &layer.AddChild("Art")};
+  objects[3]
+      ->Add<LineRenderer>(std::vector<LineRenderer::Stroke>{{kWhite, 5}})
+      .SetPositions({{-30, 0}, {0, 25}, {30, -10}});
+  objects[4]->Add<Sketch>([](Painter& painter) {
+    painter.DrawTexture(*Texture::Svg("heart"), {{-40, -20}, {0, 20}});
+    painter.DrawGlyph(U'Ж', FontWeight::Bold, 30, kWhite, {});
+    painter.DrawGlyph(U'关', FontWeight::Bold, 30, kWhite, {.origin = {30, 0}});
+  });
+
+  Renderer renderer;
+  for (int step = 0; step < 100; ++step) {
+    Object& object = *objects[random.Range(0, 5)];
+    object.SetPosition({random.Range(-110.0F, 110.0F), random.Range(-110.0F, 110.0F)});
+    object.SetRotation(random.Chance(0.5) ? 0 : random.Range(0.0F, 360.0F));
+    object.SetScale(random.Range(0.0F, 2.0F));
+    object.SetActive(random.Chance(0.9));
+    objects[random.Range(0, 5)]->SetAsLastSibling();
+    renderer.Prepare();
+    renderer.Paint();
+    ASSERT_TRUE(renderer.Picture().pixels == engine.Screenshot().pixels) << "step " << step;
+  }
+  engine.Frame();
+  EXPECT_FALSE(renderer.Prepare());
+  EXPECT_TRUE(engine.log.Lines(base::LogKind::Exception).empty());
+}
+
+TEST_F(Drawing, ACameraShowsItsViewOfTheSubjectInsideItsRectangle) {
+  Object& subject = Scene::Create("Subject");
+  AddBox(subject, {10, 0}, {4, 400}, {.color = kRed});
+  auto& camera = Scene::Create("Camera").Add<Camera>(subject, 25.0F);
+  RenderTexture film({100, 100});
+  camera.RenderInto(film);
+  layer.Add<Sketch>([&](Painter& painter) { painter.DrawTexture(film, {{-50, -50}, {50, 50}}); });
+  EXPECT_EQ(At(20, 0), kRedPixel);
+  EXPECT_EQ(At(20, 55), kBlackPixel);
+
+  camera.SetOrthographicSize(12.5F);
+  camera.Owner().SetPosition({15, 0});
+  EXPECT_EQ(At(20, 0), kBlackPixel);
+  EXPECT_EQ(At(-27, 0), kRedPixel);
+}
+
+TEST_F(Drawing, APictureThatGaveUpItsPixelsIsDecodedAgainWhenItIsDrawn) {
+  const TexturePtr first = engine.Await(Texture::Decode(RedJpeg(80, 50)));
+  EXPECT_EQ(first->Size(), (Vec2{80, 50}));
+  const base::Bytes large = RedJpeg(1200, 1200);
+  for (int i = 0; i < 3; ++i) engine.Await(Texture::Decode(large));
+  layer.Add<Sketch>([&](Painter& painter) { painter.DrawTexture(*first, {{-9, -9}, {9, 9}}); });
+
+  DrawList list;
+  Painter::DrawScene(list);
+  EXPECT_TRUE(list.empty());
+  EXPECT_GT(At(0, 0), 0xFFF00000);
+}
+
+TEST_F(Drawing, DamagedAndAbsurdlyLargePicturesDoNotDecode) {
+  base::Bytes cut = RedJpeg(400, 400);
+  cut.resize(cut.size() - 200);
+  for (const base::Bytes& file :
+       {base::Bytes{}, base::ToBytes("<svg/>"), cut, RedJpeg(kMaxPictureSide + 1, 1),
+        EncodePng(Bitmap(1, kMaxPictureSide + 1))}) {
+    EXPECT_EQ(engine.Await(Texture::Decode(file)), nullptr) << file.size() << " bytes";
+  }
+}
+
+TEST(LineRenderer, SimplifyingKeepsTheEndsAndTheCorners) {
+  LineRenderer line({});
+  line.SetPositions({{0, 0}, {5, 0.9F}, {10, 0}, {10, 5}, {10, 10}, {5, 11.1F}, {0, 10}, {0, 0}});
+  line.Simplify(1);
+  EXPECT_EQ(line.Positions(),
+            (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}, {5, 11.1F}, {0, 10}, {0, 0}}));
+}
+
+}  // namespace
+}  // namespace engine
