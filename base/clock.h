@@ -11,6 +11,7 @@ using namespace std::chrono_literals;
 
 using Duration = std::chrono::microseconds;
 using UtcTime = std::chrono::sys_time<Duration>;
+using LocalTime = std::chrono::local_time<Duration>;
 
 class Clock {
  public:
@@ -62,5 +63,8 @@ inline std::int64_t ToMilliseconds(Duration duration) { return duration.count() 
 
 // `pattern` is one of strftime's, such as "%d.%m.%Y %H:%M:%S".
 std::string FormatTime(UtcTime time, const char* pattern);
+inline std::string FormatTime(LocalTime time, const char* pattern) {
+  return FormatTime(UtcTime(time.time_since_epoch()), pattern);
+}
 
 }  // namespace base

@@ -57,9 +57,21 @@ class Handle {
     return *_object;
   }
 
+  // The same object as a U; empty when it is none.
+  template <class U>
+  Handle<U> As() const {
+    Handle<U> other;
+    other._object = dynamic_cast<U*>(Get());
+    if (other._object) other._lifetime = _lifetime;
+    return other;
+  }
+
   friend bool operator==(const Handle& a, const Handle& b) { return a.Get() == b.Get(); }
 
  private:
+  template <class>
+  friend class Handle;
+
   T* _object = nullptr;
   std::weak_ptr<const void> _lifetime;
 };

@@ -57,6 +57,9 @@ class Runtime {
 const Clock& RunClock();
 inline Duration Now() { return RunClock().Now(); }
 inline UtcTime UtcNow() { return RunClock().UtcNow(); }
+inline LocalTime LocalNow() {
+  return LocalTime(UtcNow().time_since_epoch() + RunClock().UtcOffset());
+}
 Random& Rng();
 
 bool IsMainThread();
