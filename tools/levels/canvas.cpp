@@ -135,7 +135,7 @@ Canvas& Canvas::Below(const Polygon& points) {
 }
 
 void Canvas::SetColor(Color color) {
-  color = color.Mixed(_tint, _tint.a);
+  color = color.Under(_tint);
   cairo_set_source_rgba(_cairo, color.r, color.g, color.b, color.a);
 }
 
@@ -155,8 +155,8 @@ Canvas& Canvas::Gradient(Color from, Color to, bool across) {
   cairo_path_extents(_cairo, &box.left, &box.top, &box.right, &box.bottom);
   cairo_pattern_t* pattern = across ? cairo_pattern_create_linear(box.left, 0, box.right, 0)
                                     : cairo_pattern_create_linear(0, box.top, 0, box.bottom);
-  AddStop(pattern, 0, from.Mixed(_tint, _tint.a));
-  AddStop(pattern, 1, to.Mixed(_tint, _tint.a));
+  AddStop(pattern, 0, from.Under(_tint));
+  AddStop(pattern, 1, to.Under(_tint));
   cairo_set_source(_cairo, pattern);
   cairo_pattern_destroy(pattern);
   cairo_fill_preserve(_cairo);

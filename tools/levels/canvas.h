@@ -72,7 +72,7 @@ class Canvas {
   void Object(double x, double y, double scale, const Drawing& drawing);
   // Swaps left and right for all that follows.
   void Mirror();
-  // Mixes `tint`, as strongly as it is opaque, into every colour that follows.
+  // Paints all that follows as if lit in this colour.
   void SetTint(Color tint) { _tint = tint; }
   Point ToPicture(Point point) const;
 
@@ -85,7 +85,7 @@ class Canvas {
 
   cairo_t* _cairo;
   cairo_t* _places;
-  Color _tint{0, 0};
+  Color _tint = kWhite;
   bool _painted = false;
   bool _solid = false;
 };

@@ -19,6 +19,9 @@ constexpr std::u32string_view kPaintable =
     U"🤖"
     U"🦕🦖🍄🎀🧶📕🎸🥁🛷🪀🍎🫑🐚🪸🪼💎🔮🧪🦎🐍🧳";
 
+// Things that are drawn askew but face no side: their mirror image looks like a slight tilt.
+constexpr std::u32string_view kSideless = U"🦋🐞🪲🐙🪼🦑🪸🌿🍇🌵✨🧩🍪🌺🎈";
+
 class Designer {
  public:
   Designer(const Scene& scene, const Difficulty& difficulty, Glyphs& glyphs, Dice& dice)
@@ -124,6 +127,7 @@ class Designer {
         thing.hidden = true;
         return thing;
       case Kind::kMirrored:
+        if (kSideless.find(thing.glyph) != std::u32string_view::npos) return std::nullopt;
         thing.mirrored = !thing.mirrored;
         thing.angle = -thing.angle;
         return IsLopsided(*thing.image) ? std::optional(thing) : std::nullopt;
@@ -149,21 +153,27 @@ class Designer {
   }
 
   Image Repainted(const Image& image) {
-    return _dice.Chance(0.6) ? Recoloured(image, _dice.Pick({0.0, 0.62, 0.78}), true)
+    return _dice.Chance(0.6) ? Recoloured(image, _dice.Pick({0.45, 0.62, 0.78}), true)
                              : Recoloured(image, _dice.Pick({0.14, 0.3, 0.5}), false);
   }
 
   // Whether the silhouette has a side that it faces; a flipped pattern alone is too hard to see.
   static bool IsLopsided(const Image& image) {
-    int covered = 0, unmatched = 0;
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        if (image.At(x, y) >> 31 == 0) continue;
-        ++covered;
-        unmatched += image.At(image.width - 1 - x, y) >> 31 == 0;
+    const auto covers = [&](int x, int y) {
+      return x >= 0 && x < image.width && image.At(x, y) >> 31 != 0;
+    };
+    // The axis is tried a little to each side, because a symmetric glyph may sit off centre.
+    for (int shift = -12; shift <= 12; shift += 2) {
+      int covered = 0, unmatched = 0;
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          covered += covers(x, y);
+          unmatched += covers(x, y) && !covers(image.width - 1 - x + shift, y);
+        }
       }
+      if (unmatched < 0.2 * covered) return false;
     }
-    return unmatched > 0.2 * covered;
+    return true;
   }
 
   // Adds the difference's zone when it suits the level.

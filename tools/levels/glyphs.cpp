@@ -9,6 +9,9 @@
 namespace levels {
 namespace {
 
+// Some glyphs have stray, nearly clear pixels that would put them off centre.
+constexpr uint32_t kFaintest = 24;
+
 Image VisiblePart(const FT_Bitmap& bitmap) {
   const auto pixel = [&](int x, int y) {
     const unsigned char* bgra = bitmap.buffer + static_cast<ptrdiff_t>(y * bitmap.pitch + x * 4);
@@ -19,7 +22,7 @@ Image VisiblePart(const FT_Bitmap& bitmap) {
   int left = columns - 1, top = rows - 1, right = 0, bottom = 0;
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < columns; ++x) {
-      if (pixel(x, y) >> 24 == 0) continue;
+      if (pixel(x, y) >> 24 < kFaintest) continue;
       left = std::min(left, x);
       top = std::min(top, y);
       right = std::max(right, x);

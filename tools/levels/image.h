@@ -27,6 +27,14 @@ struct Color {
   // Light is warm and shade is cool, which keeps both from turning grey.
   constexpr Color Light(double share) const { return Mixed(0xfffdf0, share); }
   constexpr Color Dark(double share) const { return Mixed(0x1c1638, share); }
+  // As seen in coloured light.
+  constexpr Color Under(Color light) const {
+    Color lit = *this;
+    lit.r *= light.r;
+    lit.g *= light.g;
+    lit.b *= light.b;
+    return lit;
+  }
   constexpr Color Alpha(double alpha) const {
     Color faded = *this;
     faded.a = alpha;

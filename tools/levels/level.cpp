@@ -48,7 +48,7 @@ LevelPlan PlanLevel(int number) {
       .fullness = std::lerp(1.0, 1.5, subtlety),
       .difficulty = {.differences = std::min(10, 5 + static_cast<int>(6 * subtlety)),
                      .leastStrength =
-                         static_cast<int>(std::lerp(750.0, 220.0, std::sqrt(subtlety))),
+                         static_cast<int>(std::lerp(620.0, 220.0, std::sqrt(subtlety))),
                      .mostStrength =
                          static_cast<int>(std::lerp(7000.0, 1700.0, std::sqrt(subtlety))),
                      .subtlety = subtlety,

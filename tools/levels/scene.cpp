@@ -10,7 +10,9 @@ namespace {
 constexpr double kGap = 3;
 constexpr double kLargestThing = 140;  // Larger glyphs blur.
 constexpr double kShadowReach = 24;
-constexpr double kDraught = 0.1;  // The share of a swimming thing that is under water.
+
+// The share of a swimming thing that is under water. The duck is drawn standing.
+double Draught(char32_t glyph) { return glyph == U'🦆' ? 0.25 : 0.1; }
 
 Polygon SpotsOf(const Image& places, Place place) {
   Polygon spots;
@@ -45,7 +47,7 @@ Box Thing::Upright() const {
   const double scale = size / std::max(image->width, image->height);
   const double width = image->width * scale;
   const double height = image->height * scale;
-  const double below = Floats() ? 0.5 : cast.place == Place::kWater ? kDraught : 0;
+  const double below = Floats() ? 0.5 : cast.place == Place::kWater ? Draught(glyph) : 0;
   const double bottom = anchor.y + height * below;
   return {anchor.x - width / 2, bottom - height, anchor.x + width / 2, bottom};
 }
@@ -152,6 +154,8 @@ bool Scene::Belongs(const Thing& thing) const {
     for (const double x : columns) {
       const Place behind = PlaceAt(_places, {x, y});
       if (thing.Floats() ? behind != place : behind == Place::kSolid) return false;
+      // A thing on the bank with water behind its legs would seem to stand in it.
+      if (behind == Place::kWater && place != behind && y > box.Centre().y) return false;
     }
   }
   return true;

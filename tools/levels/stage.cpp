@@ -6,8 +6,7 @@ namespace levels {
 
 Stage::Stage(Image& backdrop, Image* places, uint32_t seed, int visit, std::span<const int> changed)
     : Canvas(backdrop, places), Dice(seed), _visit(visit), _changed(changed) {
-  // Palettes come round every two to four visits; this pattern stays out of step with them.
-  if (InTurn({false, true, true, false, true, false, false, true})) Mirror();
+  if (Chance(0.5)) Mirror();
 }
 
 bool Stage::Differs() { return std::ranges::count(_changed, _detailCount++) > 0; }

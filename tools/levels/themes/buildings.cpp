@@ -40,8 +40,7 @@ void Roof(Stage& s, double half, double eaves, Color wall) {
   }
 }
 
-void Shopfront(Stage& s, double half) {
-  const Color paint = s.Pick(kBright);
+void Shopfront(Stage& s, double half, Color paint) {
   s.Rect(-half + 3, -70, 2 * half - 6, 70).Fill(paint.Dark(0.42));
   s.Rect(-half + 9, -56, 2 * half - 50, 47, 2).Fill(0xffe9b8, 0xfffaf0).Stroke(kCream, 2);
   Door(s, half - 21, 0, 25, 50, paint.Dark(0.1));
@@ -225,7 +224,7 @@ void Terrace(Stage& s, double from, double to, double y, double scale, bool lit,
           s.Rect(side - 14, middle + 14, 28, 6, 1).Fill(kDarkWood);
         }
       }
-      if (shops) return Shopfront(s, half);
+      if (shops) return Shopfront(s, half, kBright[(firstColor + i) % kBright.size()]);
       Door(s, half * 0.46, 0, 26, 46, 0x8c4636);
       Window(s, -half * 0.42, -30, 32, 28, lit);
     });

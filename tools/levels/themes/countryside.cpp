@@ -49,6 +49,17 @@ void Windmill(Stage& s, double x, double y) {
   });
 }
 
+void Haystack(Stage& s, double x, double y) {
+  s.Object(x, y, 1, [&] {
+    Shadow(s, 0, 0, 60);
+    for (const Point bale : Polygon{{-30, -15}, {0, -15}, {30, -15}, {-15, -40}, {15, -40}}) {
+      if (bale.x == 15 && s.Differs()) continue;
+      s.Circle(bale.x, bale.y, 15).Shade(0xf0c050).Stroke(0xb07c28, 2);
+      s.Arc(bale.x, bale.y, 9, 0, 5).Arc(bale.x, bale.y, 4, 2, 7).Stroke(0xb07c28, 1.5);
+    }
+  });
+}
+
 void Fields(Stage& s, double y, Color grass, Color haze) {
   Land(s, y - 14, 22, grass.Mixed(0x5a9ac8, 0.5).Mixed(haze, 0.45), grass, kNone);
   s.Below(Wavy(s, y + 8, 14, 260)).Fill(grass).Mark(kNone).Inside([&] {
@@ -112,22 +123,31 @@ void Picnic(Stage& s, double x, double y) {
 void Farm(Stage& s) {
   const Daylight light = s.InTurn({kNoon, kMorning, kSunset, kDawn});
   const Foliage green = s.InTurn({kSummer, kAutumn, kSummer, kSpring, kSpring});
-  const double barn = s.Between(230, 400);
+  std::array sites{s.Around(225, 15), s.Around(410, 15), s.Around(600, 10)};
+  s.Shuffle(sites);
+  const auto [barn, mill, yard] = sites;
+  const bool pondLeft = barn > 500;
   Sky(s, light, 190, s.Between(660, 730));
   Fields(s, 165, green.grass, light.haze);
   Meadow(s, 208, green.grass);
-  Trail(s, {barn, 244}, s.Between(280, 400), kSand);
-  Pond(s, s.Between(630, 660), s.Between(390, 425), 128, 52, kPondWater, kSand);
-  Reeds(s, 764, 385, 1);
-  Windmill(s, s.Between(560, 610), 222);
+  Trail(s, {barn, 244}, s.Around(pondLeft ? 520 : 330, 50), kSand);
+  const Point pond{s.Around(pondLeft ? 160 : 645, 15), s.Between(385, 425)};
+  Pond(s, pond.x, pond.y, 128, 52, kPondWater, kSand);
+  Reeds(s, pond.x + 112, pond.y - 18, 1);
+  Windmill(s, mill, 222);
+  if (s.InTurn({true, false})) {
+    Haystack(s, yard, 240);
+  } else {
+    Cottage(s, yard, 232, 0.8, kCream, 0xc05a44, false);
+  }
   Barn(s, barn, 246, s.InTurn<Color>({0xd8473c, 0xd8473c, 0x4a86b8}));
   Tree(s, s.Between(50, 100), 244, 0.95, green.leaves);
   Tree(s, s.Between(715, 750), 250, 0.85, green.leaves);
   Fence(s, 4, barn - 80, 280, kCream);
   Fence(s, barn + 130, 800, 276, kCream);
   s.SetHorizon(215);
-  s.Put({{kGround, 1, 105, U"🚜🛻"},
-         {kGround, 3, 98, U"🐄🐎🐂🫏🦙"},
+  s.Put({{kGround, 1, 112, U"🚜🛻"},
+         {kGround, 3, 98, U"🐄🐎🐂🦙"},
          {kWater, 2, 54, U"🦆🦢"},
          {kGround, 4, 70, U"🐖🐑🐐🐏🐕🦃"},
          {kGround, 4, 52, U"🐓🐈🐇🪿🐓"},
@@ -142,8 +162,7 @@ void Garden(Stage& s) {
   const Daylight light = s.InTurn({kMorning, kNoon, kDawn});
   const Foliage green = s.InTurn({kSpring, kSummer, kAutumn, kSummer});
   const double house = s.Between(150, 220);
-  Sky(s, light, 190, s.Between(420, 520));
-  if (s.InTurn({true, false})) Rainbow(s, 560, 250, 200);
+  Sky(s, light, 190, s.Between(330, 370), s.InTurn<std::optional<double>>({580, {}}));
   Woods(s, 190, green.grass.Mixed(0x3a8a80, 0.5).Mixed(light.haze, 0.3), false);
   Meadow(s, 196, green.grass);
   Fence(s, 4, 800, 226, kWhite);
@@ -167,7 +186,7 @@ void Garden(Stage& s) {
 
 void Camp(Stage& s) {
   const Daylight light = s.InTurn({kNight, kMorning, kSunset, kNoon});
-  const Foliage green = s.InTurn({kSummer, kAutumn, kSummer});
+  const Foliage green = light.night ? kSummer : s.InTurn({kSummer, kAutumn, kSummer});
   Sky(s, light, 200, s.Between(480, 680));
   Mountains(s, 205, 110, 0x7c88bc, light.haze);
   Woods(s, 204, kNeedles.Mixed(light.haze, 0.35), true);
@@ -178,7 +197,11 @@ void Camp(Stage& s) {
   Pine(s, 130, 250, 0.9, kNeedles);
   Tree(s, s.Between(330, 380), 244, 0.75, green.leaves);
   Pine(s, 46, 290, 1.4, kNeedles);
-  Tent(s, s.Between(190, 230), 335, 1.15, s.Pick<Color>({0xff9a3c, 0xffc93c, 0x4ab8d8}));
+  if (s.InTurn({true, false, true})) {
+    Tent(s, s.Between(190, 230), 335, 1.15, s.Pick<Color>({0xff9a3c, 0xffc93c, 0xff7868}));
+  } else {
+    Cottage(s, s.Between(190, 230), 325, 1.1, kWood, 0x8a4a3c, light.night);
+  }
   Campfire(s, fire, s.Between(390, 415));
   Reeds(s, 470, 322, 0.9);
   Rock(s, 720, 350, 0.9, 0x9aa0b4);
@@ -186,8 +209,8 @@ void Camp(Stage& s) {
   s.SetHorizon(200);
   s.Put({{kWater, 1, 105, U"🛶⛵"},
          {kWater, 2, 62, U"🦆🦢🦦"},
-         {kGround, 2, 98, U"🦌🫎🚙🚐"},
-         {kGround, 4, 58, U"🦝🦨🦡🦫🦔🐿🦉🐇"},
+         {kGround, 2, 98, U"🦌🦌🚙🚐"},
+         {kGround, 4, 58, U"🦨🦡🦫🦔🐿🦉🐇"},
          {kGround, 5, 50, U"🎒🎸🥾🪵🔦🪓🧭🍳🪕"},
          {kGround, 4, 38, U"🍄🌰🐌🌼🌿"},
          {kOpen, 3, 44, light.night ? U"🦇⭐☄" : U"🦅🕊🚁🪂"}});
@@ -195,7 +218,7 @@ void Camp(Stage& s) {
 
 void Winter(Stage& s) {
   Daylight light = s.InTurn({kNoon, kNight, kDawn, kMorning});
-  light.tint.a *= 0.7;
+  light.tint = light.tint.Light(0.25);
   const double lodge = s.Between(210, 300);
   Sky(s, light, 200, s.Between(560, 720));
   if (light.night) Aurora(s);
@@ -214,17 +237,18 @@ void Winter(Stage& s) {
   Pine(s, 680, 252, 0.75, kNeedles, true);
   Pine(s, 752, 290, 1.2, kNeedles, true);
   Lamp(s, lodge + 115, 290, 0.8, true);
-  s.SetTint({0, 0});
+  s.SetTint(kWhite);
   for (int i = 0; i < 140; ++i) {
     s.Circle(s.Between(0, kWidth), s.Between(0, kHeight), s.Between(1, 2.4)).Fill({0xffffff, 0.75});
   }
   s.SetHorizon(215);
   s.Put({{kGround, 1, 110, U"⛄"},
-         {kGround, 2, 96, U"🦌🫎🎄🦣"},
-         {kWater, 3, 58, U"🐧🦭🐧⛸🥌"},
-         {kGround, 3, 66, U"🛷🎿🐕🐧"},
+         {kGround, 2, 96, U"🦌🎄🦌🐎"},
+         {kWater, 3, 58, U"🐧🦭🐧"},
+         {kGround, 3, 66, U"🛷🐕🐧"},
          {kGround, 5, 46, U"🎁🧤🧣🪵🏒☕🔔🎁"},
-         {kGround, 3, 46, U"🐇🐿🐦🦉"},
+         {kGround, 4, 46, U"🐇🐿🐦🦉"},
+         {kGround, 3, 44, U"⛸🥌🧦🌲"},
          {kOpen, 3, 40, light.night ? U"❄⭐☄" : U"❄🕊🦅🚁"}});
 }
 

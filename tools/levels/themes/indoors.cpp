@@ -41,6 +41,19 @@ void Floor(Stage& s, Color color, bool tiled) {
   s.Rect(0, kFloor - 9, kWidth, 10).Shade(tiled ? kCream : color.Dark(0.2));
 }
 
+// Where the left edges of three sections of the wall lie when they stand in a random order.
+std::array<double, 3> Sections(Stage& s, std::array<double, 3> widths) {
+  std::array order{0, 1, 2};
+  s.Shuffle(order);
+  std::array<double, 3> lefts{};
+  double next = 0;
+  for (const int section : order) {
+    lefts[section] = next;
+    next += widths[section];
+  }
+  return lefts;
+}
+
 void Rug(Stage& s, double x, double y, Color color) {
   for (int ring = 0; ring < 5; ++ring) {
     s.Oval(x, y, 215 - ring * 32, 48 - ring * 8).Fill(ring % 2 ? color.Light(0.55) : color);
@@ -53,10 +66,8 @@ void View(Stage& s, double x, double y, double width, double height, const Dayli
     s.Arch(0, 0, width, height).Fill(light.zenith, light.haze).Inside([&] {
       if (light.night) Specks(s, {0, 0, width, height}, 24, {0xffffff, 0.7});
       if (!s.Differs()) s.Circle(width * 0.66, 44, 15).Fill(light.night ? 0xfff6c8 : 0xfff07a);
-      s.Oval(width * 0.2, height, width * 0.6, 46)
-          .Fill(Color(0x8cd070).Mixed(light.tint, light.tint.a * 1.6));
-      s.Oval(width * 0.9, height, width * 0.6, 32)
-          .Fill(Color(0x58b058).Mixed(light.tint, light.tint.a * 1.6));
+      s.Oval(width * 0.2, height, width * 0.6, 46).Fill(Color(0x8cd070).Under(light.tint));
+      s.Oval(width * 0.9, height, width * 0.6, 32).Fill(Color(0x58b058).Under(light.tint));
     });
     s.Arch(0, 0, width, height).Stroke(kCream, 8);
     s.Line({{width / 2, 0}, {width / 2, height}})
@@ -221,21 +232,22 @@ void Bakery(Stage& s) {
   const Color paint = s.InTurn<Color>({0x48a8a0, 0xe87088, 0x5888c8, 0xd86058, 0xe89848});
   Wallpaper(s, paper);
   Floor(s, paint.Light(0.45), true);
+  const auto [oven, counter, dresser] = Sections(s, {195, 385, 220});
   if (s.InTurn({true, false, true})) {
-    Oven(s, 104);
+    Oven(s, oven + 98);
   } else {
-    View(s, 44, 84, 132, 160, kMorning, paint);
+    View(s, oven + 32, 84, 132, 160, kMorning, paint);
   }
-  const double left = s.Between(225, 245), width = s.Between(300, 330);
-  for (const double y : {140.0, 236.0}) WallShelf(s, left, y, width, kWood);
+  const double width = s.Between(300, 345);
+  for (const double y : {140.0, 236.0}) WallShelf(s, counter + 192 - width / 2, y, width, kWood);
   s.Object(0, 0, 1, [&] { Awning(s, -10, -4, 820, 34, paint); });
-  Dresser(s, 590, 196, 2, s.InTurn<Color>({kWood, 0xe8d8bc}));
-  s.Object(635, 108, 1, [&] { Clock(s, 0, 0, 28); });
-  Frame(s, 732, 108, U"🍓🍒🍋🌾");
-  Counter(s, s.Between(200, 215), 362, paint);
+  Dresser(s, dresser + 12, 196, 2, s.InTurn<Color>({kWood, 0xe8d8bc}));
+  s.Object(dresser + 60, 108, 1, [&] { Clock(s, 0, 0, 28); });
+  Frame(s, dresser + 155, 108, U"🍓🍒🍋🌾");
+  Counter(s, counter + 14, 357, paint);
   s.Put({{kTable, 4, 60, U"🎂🍰🥧🥞🍮🍨"},
          {kTable, 6, 46, U"🧁🍩🍪🧇🍫🥮🍡"},
-         {kShelf, 7, 54, U"🍞🥖🥐🥨🥯"},
+         {kShelf, 6, 54, U"🍞🥖🥐🥨🥯"},
          {kShelf, 8, 46, U"🫖☕🍯🥛🧈🫙🍓🧺🍬🍭"},
          {kGround, 3, 68, U"🐈🐕🪴🪑🧺🧹"},
          {kGround, 2, 40, U"🐁🎁📦🪣"}});
@@ -246,14 +258,16 @@ void Playroom(Stage& s) {
   Wallpaper(s, paper);
   Floor(s, 0xe0b078, false);
   Rug(s, s.Between(300, 460), 444, s.Pick(kBright).Light(0.15));
-  Dresser(s, 20, s.Between(200, 225), 3, s.InTurn<Color>({0xf0e4d0, kWood.Light(0.15), 0x78b8c8}));
-  View(s, s.Between(305, 325), 78, 150, 160, s.InTurn({kNoon, kNight, kSunset}), s.Pick(kBright));
-  Bunting(s, {250, 2}, {800, 4}, 22);
-  Frame(s, 575, 108, U"🌈🦄🦁🐼🐯");
-  Frame(s, 660, 112, U"⛵🌻🦋🐳");
-  s.Object(748, 100, 1, [&] { Clock(s, 0, 0, 28); });
-  WallShelf(s, 540, 224, 240, kCream.Dark(0.1));
-  Table(s, 545, 346, 230, 62, s.Pick(kBright));
+  const auto [dresser, window, desk] = Sections(s, {270, 250, 280});
+  Dresser(s, dresser + 24, 222, 3, s.InTurn<Color>({0xf0e4d0, kWood.Light(0.15), 0x78b8c8}));
+  View(s, window + 50, 78, 150, 160, s.InTurn({kNoon, kNight, kSunset}), s.Pick(kBright));
+  Bunting(s, {0, 2}, {400, 2}, 16);
+  Bunting(s, {400, 2}, {800, 2}, 16);
+  Frame(s, desk + 55, 108, U"🌈🦄🦁🐼🐯");
+  Frame(s, desk + 140, 112, U"⛵🌻🦋🐳");
+  s.Object(desk + 228, 100, 1, [&] { Clock(s, 0, 0, 28); });
+  WallShelf(s, desk + 20, 224, 240, kCream.Dark(0.1));
+  Table(s, desk + 25, 346, 230, 62, s.Pick(kBright));
   s.Put({{kGround, 3, 82, U"🧸🎠🚂🛴🎸🐕"},
          {kTable, 3, 52, U"🎨🫖🧩🖍🍪🧃"},
          {kShelf, 7, 54, U"🤖🦖🦕🚀🪆🚁⛵🧸"},
@@ -274,13 +288,14 @@ void WizardsStudy(Stage& s) {
   s.Glow(400, 240, 420, 260, {0xffd890, 0.3});
   Floor(s, 0xb88858, false);
   Rug(s, 400, 448, velvet);
-  Dresser(s, 18, s.Between(215, 240), 3, kWood);
-  View(s, s.Between(335, 350), 44, 130, 160, kNight, velvet);
-  for (const double y : {116.0, 212.0}) WallShelf(s, s.Between(535, 560), y, 225, kWood);
-  Pendant(s, 288, 30, 0xc89838);
-  Table(s, 535, 348, 245, 66, velvet);
-  Cauldron(s, s.Between(350, 430), 432, s.InTurn<Color>({0x70f080, 0xff80d8, 0x60e0ff}));
-  s.Rect(262, 236, 260, 84).Mark(kWall);
+  const auto [dresser, window, desk] = Sections(s, {265, 255, 280});
+  Dresser(s, dresser + 18, 230, 3, kWood);
+  View(s, window + 80, 44, 130, 160, kNight, velvet);
+  Pendant(s, window + 28, 30, 0xc89838);
+  s.Rect(window + 5, 236, 245, 84).Mark(kWall);
+  for (const double y : {116.0, 212.0}) WallShelf(s, desk + s.Between(15, 40), y, 225, kWood);
+  Table(s, desk + 15, 348, 245, 66, velvet);
+  Cauldron(s, window + s.Between(90, 165), 432, s.InTurn<Color>({0x70f080, 0xff80d8, 0x60e0ff}));
   s.Put({{kTable, 3, 58, U"🔮📖⚗🕯⚖"},
          {kShelf, 3, 54, U"🦉🐍🦎🐀"},
          {kShelf, 7, 50, U"🧪⏳📜🕯🏺📚🫙🎩"},

@@ -23,6 +23,13 @@ void Sun(Stage& s, double x, double y) {
   });
 }
 
+void Rainbow(Stage& s, double x, double y, double radius) {
+  for (const Color band : {0xff6b6bu, 0xffb05cu, 0xffee70u, 0x7fe08au, 0x6cb8ffu, 0xb48cf0u}) {
+    s.Arc(x, y, radius, kPi, 2 * kPi).Stroke(band.Alpha(0.55), 7);
+    radius -= 7;
+  }
+}
+
 void Moon(Stage& s, double x, double y) {
   s.Glow(x, y, 110, 110, {0xcfd8ff, 0.35});
   s.Object(x, y, 1, [&] {
@@ -35,7 +42,8 @@ void Moon(Stage& s, double x, double y) {
 
 }  // namespace
 
-void Sky(Stage& s, const Daylight& light, double horizon, double sunX) {
+void Sky(Stage& s, const Daylight& light, double horizon, double sunX,
+         std::optional<double> rainbowX) {
   s.Rect(0, 0, kWidth, kHeight).Fill(light.haze).Mark(kOpen);
   s.Rect(0, 0, kWidth, horizon).Fill(light.zenith, light.haze);
   const double sunY = s.Between(58, 74);
@@ -46,6 +54,7 @@ void Sky(Stage& s, const Daylight& light, double horizon, double sunX) {
     for (const double x : Steps(40, kWidth, 150)) {
       s.Glow(s.Around(x, 50), s.Between(0.3, 0.8) * horizon, 120, 13, {0xffffff, 0.35});
     }
+    if (rainbowX) Rainbow(s, *rainbowX, horizon + 40, 185);
     Sun(s, sunX, sunY);
   }
   const Color cloud = light.night ? light.haze.Light(0.2) : kWhite;
@@ -65,13 +74,6 @@ void Stars(Stage& s, int count, double bottom) {
     } else {
       s.Circle(x, y, s.Between(0.6, 1.5)).Fill({0xffffff, s.Between(0.4, 0.9)});
     }
-  }
-}
-
-void Rainbow(Stage& s, double x, double y, double radius) {
-  for (const Color band : {0xff6b6bu, 0xffb05cu, 0xffee70u, 0x7fe08au, 0x6cb8ffu, 0xb48cf0u}) {
-    s.Arc(x, y, radius, kPi, 2 * kPi).Stroke(band.Alpha(0.55), 7);
-    radius -= 7;
   }
 }
 
@@ -312,6 +314,10 @@ void Bush(Stage& s, double x, double y, double scale, Color leaves) {
     Shadow(s, 0, 0, 46);
     s.Circle(-24, -14, 15).Circle(24, -14, 15).Rect(-30, -16, 60, 17, 6).Shade(leaves.Dark(0.14));
     s.Circle(-8, -25, 19).Circle(11, -21, 17).Fill(leaves.Light(0.18), leaves.Dark(0.16));
+    for (int i = 0; i < 12; ++i) {
+      const Point p = Polar({}, s.Between(5, 16), i * 2.4);
+      s.Oval(2 * p.x, p.y * 0.8 - 19, 3.6, 1.8, -0.6).Fill(leaves.Light(0.4).Alpha(0.6));
+    }
     if (!blossoms) return;
     for (const Point p :
          Polygon{{-26, -16}, {-12, -32}, {6, -28}, {-6, -13}, {24, -17}, {11, -11}}) {

@@ -17,11 +17,11 @@ struct Daylight {
   bool night = false;
 };
 
-constexpr Daylight kNoon{0x3fa6f0, 0xd6f3ff, {0, 0}};
-constexpr Daylight kMorning{0x6fc3e8, 0xfff0c8, {0xffe9a0, 0.08}};
-constexpr Daylight kDawn{0x9aa4ee, 0xffdcd8, {0xffb8d0, 0.1}};
-constexpr Daylight kSunset{0xe8708a, 0xffdf8a, {0xff8a40, 0.15}};
-constexpr Daylight kNight{0x141a52, 0x5a5fb4, {0x252c84, 0.4}, true};
+constexpr Daylight kNoon{0x3fa6f0, 0xd6f3ff, kWhite};
+constexpr Daylight kMorning{0x6fc3e8, 0xfff0c8, 0xfffaea};
+constexpr Daylight kDawn{0x9aa4ee, 0xffdcd8, 0xfff4fc};
+constexpr Daylight kSunset{0xe8708a, 0xffdf8a, 0xffeee6};
+constexpr Daylight kNight{0x141a52, 0x5a5fb4, 0xaaaaf0, true};
 
 struct Foliage {
   Color grass;
@@ -44,9 +44,10 @@ constexpr std::array<Color, 7> kPastel{0xf7b8a8, 0xffe29a, 0xa8dcd0, 0xb9c9f2,
                                        0xf4c2dd, 0xd3e6a0, 0xffcf9e};
 
 // landscape.cpp: skies, land, water and plants. Sky tints all that is painted after it.
-void Sky(Stage& s, const Daylight& light, double horizon, double sunX);
+void Sky(Stage& s, const Daylight& light, double horizon, double sunX,
+         std::optional<double> rainbowX = {});
 void Stars(Stage& s, int count, double bottom);
-void Rainbow(Stage& s, double x, double y, double radius);
+
 // A line across the picture that swings about `y`.
 Polygon Wavy(Stage& s, double y, double swing, double step = 170);
 void Land(Stage& s, double y, double swing, Color top, Color bottom, Place place);

@@ -194,9 +194,9 @@ void Reef(Stage& s) {
         .Fill({0xffffff, 0.12})
         .Stroke({0xffffff, 0.4}, 1);
   }
-  s.Put({{kOpen, 2, 104, U"🐬🦈🐋🦭"},
-         {kOpen, 3, 70, U"🐙🦑🪼🐢"},
-         {kOpen, 7, 52, U"🐠🐟🐡🦐🐠"},
+  s.Put({{kOpen, 2, 104, U"🦈🐢🦭"},
+         {kOpen, 4, 70, U"🐙🦑🪼🐡"},
+         {kOpen, 10, 52, U"🐠🐟🐡🦐"},
          {kGround, 2, 62, U"⚓🏺🪸🤿"},
          {kGround, 3, 52, U"🦀🦞🐚🦪"},
          {kGround, 3, 40, U"💎👑🗝🐚⭐🍾"}});
@@ -273,11 +273,11 @@ void Beach(Stage& s) {
   Parasol(s, s.Between(200, 330), s.Between(385, 420), s.Pick(kBright));
   Sandcastle(s, s.Between(480, 600), s.Between(430, 475));
   s.SetHorizon(110);
-  s.Put({{kWater, 3, 96, U"⛵🚤🛶🛥"},
-         {kWater, 3, 70, U"🐬🐳🏄🏊🦭"},
+  s.Put({{kWater, 3, 110, U"⛵🚤🛶🛥"},
+         {kWater, 3, 70, U"🐬🐳🦭"},
          {kWater, 1, 50, U"🛟🦆"},
-         {kGround, 4, 52, U"🦀🐢🐕🦩🦞"},
-         {kGround, 5, 46, U"🪣🩴👒🕶🏐🤿🧴📻"},
+         {kGround, 4, 60, U"🦀🐢🐕🦩🦞"},
+         {kGround, 7, 50, U"🪣🩴👒🕶🏐🤿🧴📻"},
          {kGround, 4, 42, U"🐚🍉🍹🥥🍍⭐"},
          {kOpen, 3, 46, U"🪁🕊🛩🪂"}});
 }

@@ -180,15 +180,15 @@ void Market(Stage& s) {
           kBright[(firstColor + 2 * i) % kBright.size()], wares[i]);
   }
   s.SetHorizon(200);
-  s.Put({{kGround, 2, 88, U"🚲🛵🫏🛒"},
+  s.Put({{kGround, 2, 88, U"🚲🛵🐎🛒"},
          {kGround, 3, 60, U"🐕🐈🐓🪿🐐🐩"},
          {kGround, 4, 50, U"🧺📦🪴🏺🪣🍉🛍"},
-         {kGround, 2, 34, U"🐦🐁🍎🐥"}});
+         {kGround, 3, 34, U"🐦🐁🍎🐥"}});
 }
 
 void Funfair(Stage& s) {
   const Daylight light = s.InTurn({kDawn, kNight, kNoon, kSunset});
-  const Foliage green = s.InTurn({kSummer, kSpring, kAutumn});
+  const Foliage green = light.night ? kSummer : s.InTurn({kSummer, kSpring, kAutumn});
   Sky(s, light, 230, s.Between(300, 370));
   const Polygon track = Wavy(s, 172, 42, 105);
   const Color steel = light.haze.Mixed(0x6858b0, 0.5);
@@ -207,6 +207,7 @@ void Funfair(Stage& s) {
         for (const Color& confetti : kBright)
           Specks(s, {0, 320, kWidth, kHeight}, 22, confetti.Alpha(0.7));
       });
+  if (light.night) s.Glow(410, 390, 420, 130, {0xffc868, 0.6});
   FerrisWheel(s, s.Between(125, 170), 288, light.night);
   BigTop(s, s.Between(430, 480), 296, s.InTurn<Color>({kRed, 0x8050c8, 0x2c88d0}));
   Kiosk(s, s.Between(690, 725), 330, s.Pick(kBright),
@@ -223,12 +224,11 @@ void Funfair(Stage& s) {
 
 void Castle(Stage& s) {
   const Daylight light = s.InTurn({kDawn, kNoon, kNight, kMorning, kSunset});
-  const Foliage green = s.InTurn({kSpring, kSummer, kAutumn});
+  const Foliage green = s.InTurn({kSpring, kAutumn, kSummer});
   const Color stone = s.InTurn<Color>({0xf0dce0, 0xc8ccdc, 0xecdcb8});
   const Color roof = s.InTurn<Color>({0x7860d0, 0xd04858, 0x3878c8, 0x2c9488});
   const double x = s.Between(290, 380);
-  Sky(s, light, 220, s.Between(640, 730));
-  if (!light.night) Rainbow(s, x + 220, 260, 190);
+  Sky(s, light, 220, s.Between(60, 110), x + 250);
   Mountains(s, 230, 90, 0x9c94d0, light.haze);
   Woods(s, 226, kSummer.leaves.Mixed(light.haze, 0.4), true);
   Meadow(s, 228, green.grass);

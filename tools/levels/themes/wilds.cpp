@@ -181,18 +181,18 @@ void Savanna(Stage& s) {
   s.SetHorizon(200);
   s.Put({{kGround, 1, 150, U"🦒"},
          {kGround, 1, 135, U"🐘"},
-         {kWater, 1, 90, U"🦛🐊"},
+         {kWater, 1, 90, U"🦛🐘"},
          {kWater, 2, 68, U"🦩"},
-         {kGround, 5, 92, U"🦓🦏🐆🐃🦓🚙"},
-         {kGround, 4, 50, U"🐒🐢🐍🦎🦔🦂"},
+         {kGround, 5, 92, U"🦏🐆🐃🦒🐘🚙"},
+         {kGround, 4, 50, U"🐒🐢🐍🦎🦔"},
          {kGround, 3, 44, U"🌾🌿🪨🦴🪲"},
-         {kFar, 3, 44, U"🦓🐘🦒🛖"},
-         {kOpen, 3, 48, U"🦅🛩🦜🕊"}});
+         {kFar, 3, 44, U"🐃🐘🦒🛖"},
+         {kOpen, 3, 48, U"🦅🛩🕊"}});
 }
 
 void Jungle(Stage& s) {
   const Color mist = s.InTurn<Color>({0xd8f4b8, 0xffe4a8, 0xbcf0e4});
-  const Color green = s.InTurn<Color>({0x3aa850, 0x2c9c70});
+  const Color green = s.InTurn<Color>({0x54b850, 0x38ac78});
   const double fall = s.Between(360, 440);
   s.Rect(0, 0, kWidth, kHeight).Fill(mist).Mark(kOpen);
   s.Rect(0, 0, kWidth, 280).Fill(mist.Mixed(green, 0.45), mist);
@@ -221,13 +221,13 @@ void Jungle(Stage& s) {
     });
   }
   for (const double x : Steps(0, kWidth, 62)) Frond(s, x, -12, s.Between(55, 80), kPi / 2, green);
-  Frond(s, 14, 508, 105, -1, green.Light(0.1));
-  Frond(s, 786, 508, 105, -2.15, green.Light(0.1));
+  Frond(s, 14, 508, 105, -1, 0x98d848);
+  Frond(s, 786, 508, 105, -2.15, 0x98d848);
   s.SetHorizon(230);
   const bool ancient = s.InTurn({false, true, false});
   s.Put({{kShelf, 4, 56, ancient ? U"🦎🪺🐌🦤🐛" : U"🦜🐒🐍🦎🐦"},
-         {kGround, 3, 104, ancient ? U"🦕🦖🦣" : U"🐅🦍🦧🐆🐘"},
-         {kWater, 2, 80, ancient ? U"🐊🐢" : U"🐊🦩🦛🛶"},
+         {kGround, 3, 104, ancient ? U"🦕🦖🦣" : U"🐅🦍🦧🐆🐘🐊"},
+         {kWater, 2, 80, ancient ? U"🦕🐢" : U"🦩🦛🛶"},
          {kWater, 2, 44, U"🪷"},
          {kGround, 3, 60, ancient ? U"🦤🪺🦴🥚" : U"🦚🐢🐍🗿🐒"},
          {kGround, 6, 44, U"🌺🍍🍌🥥🍄🪲🐛🐌"},
@@ -235,7 +235,7 @@ void Jungle(Stage& s) {
 }
 
 void Desert(Stage& s) {
-  const Daylight light = s.InTurn({kNoon, kSunset, kNight, kMorning, kDawn});
+  const Daylight light = s.InTurn({kNoon, kSunset, kDawn, kMorning, kNoon});
   const bool canyon = s.InTurn({false, true});
   const Color sand = canyon ? 0xecb478 : 0xf4d088;
   Sky(s, light, 215, s.Between(620, 720));
@@ -259,13 +259,13 @@ void Desert(Stage& s) {
   Reeds(s, oasis - 122, 368, 0.9);
   Rock(s, 56, 480, 1.2, 0xc08860);
   s.SetHorizon(220);
-  s.Put({{kGround, 3, 108, canyon ? U"🐎🦬🐂🛻🫏" : U"🐪🐫🚙🫏"},
+  s.Put({{kGround, 3, 108, canyon ? U"🐎🦬🐂🛻" : U"🐪🐫🚙"},
          {kGround, canyon ? 4 : 2, 84, canyon ? U"🌵" : U"🌴🌵⛺"},
          {kWater, 2, 58, canyon ? U"🦆🐢" : U"🦩🐊"},
-         {kGround, 4, 52, U"🦂🐍🦎🐢🐐🐈"},
+         {kGround, 4, 52, U"🐍🦎🐢🐐🦔"},
          {kGround, 6, 46, canyon ? U"👢🪕🪵🦴⛏💰🪣" : U"🏺💎🫖🪲🧭👑🪘🪔"},
          {kFar, 2, 42, canyon ? U"🌵🐎🦬" : U"🐪🐫🌴"},
-         {kOpen, 3, 46, light.night ? U"⭐☄🦇" : U"🦅🛩🪂"}});
+         {kOpen, 3, 46, U"🦅🛩🪂"}});
 }
 
 void Space(Stage& s) {
@@ -277,9 +277,10 @@ void Space(Stage& s) {
            cloud.Alpha(0.24));
   }
   Stars(s, 260, 360);
-  Planet(s, s.Between(140, 260), s.Between(90, 140), 60, s.Pick(kBright), true);
-  Planet(s, s.Between(600, 730), s.Between(60, 110), 30, s.Pick(kBright),
-         s.Chance(0.5) != s.Differs());
+  const double giant = s.Between(140, 520);
+  Planet(s, giant, s.Between(90, 160), s.Between(54, 76), s.Pick(kBright), true);
+  Planet(s, giant > 400 ? s.Between(70, 200) : s.Between(600, 730), s.Between(60, 110), 30,
+         s.Pick(kBright), s.Chance(0.5) != s.Differs());
   s.Below(Wavy(s, 312, 30, 55)).Fill(soil.Mixed(deep, 0.45), deep).Mark(kNone);
   Land(s, 342, 10, soil.Light(0.15), soil.Dark(0.35), kGround);
   Land(s, 430, 14, soil, soil.Dark(0.3), kGround);
@@ -298,11 +299,11 @@ void Space(Stage& s) {
   Dome(s, base + 140, 366, 0.8, U"🌷🍄🪴");
   s.Object(s.Between(60, 300), 362, 1, [&] { Flag(s, 0, 0, 62, 0xffd84a); });
   s.SetHorizon(240);
-  s.Put({{kOpen, 2, 88, U"🚀🛸🛰"},
-         {kOpen, 3, 58, U"🌍🪐🌕🌎🌑"},
+  s.Put({{kOpen, 3, 88, U"🚀🛸🛰"},
+         {kOpen, 3, 58, U"🌍🪐🌕🌞"},
          {kOpen, 3, 54, U"☄👾🛰🛸🌙"},
          {kGround, 3, 76, U"🔭📡🤖🚙"},
-         {kGround, 5, 48, U"👾💎🪨🔋🧰🐙🍄🧲"},
+         {kGround, 7, 48, U"👾💎🪨🔋🧰🐙🍄🧲"},
          {kOpen, 4, 36, U"⭐🌟💫🔧"}});
 }
 
