@@ -38,12 +38,12 @@ Bytes Compress(ByteView bytes, int format, int level) {
   return output;
 }
 
-Bytes Expand(ByteView bytes, int format, std::size_t limit) {
+void Expand(ByteView bytes, int format, Bytes& output, std::size_t limit) {
   z_stream stream = StreamOver(bytes);
   if (inflateInit2(&stream, format) != Z_OK) throw std::bad_alloc();
   const StreamGuard guard(&stream, inflateEnd);
 
-  Bytes output;
+  output.clear();
   for (int status = Z_OK; status != Z_STREAM_END;) {
     // One byte past the limit is enough to see that it is passed.
     output.resize(std::min(std::max<std::size_t>(output.size() * 2, 1024), limit + 1));
@@ -56,6 +56,11 @@ Bytes Expand(ByteView bytes, int format, std::size_t limit) {
     }
   }
   output.resize(stream.total_out);
+}
+
+Bytes Expand(ByteView bytes, int format, std::size_t limit) {
+  Bytes output;
+  Expand(bytes, format, output, limit);
   return output;
 }
 
@@ -64,6 +69,9 @@ Bytes Expand(ByteView bytes, int format, std::size_t limit) {
 Bytes Deflate(ByteView bytes) { return Compress(bytes, kRawFormat, Z_BEST_SPEED); }
 Bytes Gzip(ByteView bytes) { return Compress(bytes, kGzipFormat, Z_DEFAULT_COMPRESSION); }
 Bytes Inflate(ByteView bytes, std::size_t limit) { return Expand(bytes, kRawFormat, limit); }
+void Inflate(ByteView bytes, Bytes& output, std::size_t limit) {
+  Expand(bytes, kRawFormat, output, limit);
+}
 Bytes Gunzip(ByteView bytes, std::size_t limit) { return Expand(bytes, kGzipFormat, limit); }
 
 }  // namespace base

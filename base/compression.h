@@ -15,6 +15,8 @@ Bytes Gzip(ByteView bytes);
 
 // These throw FormatError for damaged or cut-off input, and as soon as the output passes `limit`.
 Bytes Inflate(ByteView bytes, std::size_t limit = kMaxInflatedSize);
+// Into a buffer whose memory is used again.
+void Inflate(ByteView bytes, Bytes& output, std::size_t limit = kMaxInflatedSize);
 Bytes Gunzip(ByteView bytes, std::size_t limit = kMaxInflatedSize);
 
 }  // namespace base

@@ -68,6 +68,10 @@ void QuarnObject::Dispose() {
   }
 }
 
+QuarnObject QuarnObject::DeepClone() const {
+  return base::Convert<QuarnObject>(PlainCopy(*this, Credentials::Kept));
+}
+
 std::string QuarnObject::SafeGetString(const Map& map, std::string_view key,
                                        std::string_view defaultValue) {
   const Value* stored = map.Find(key);
@@ -104,9 +108,7 @@ std::optional<QuarnObject> QuarnObject::FromJSONString(std::string_view text, bo
   throw base::FormatError("The JSON text does not hold an object");
 }
 
-std::string QuarnObject::ToGeneralJSONString() const {
-  return base::ToJson(PlainCopy(*this, Credentials::Kept));
-}
+std::string QuarnObject::ToGeneralJSONString() const { return base::ToJson(DeepClone()); }
 
 QuarnObject QuarnObject::FromGeneralJSONString(std::string_view text) {
   Value value = base::ParseJson(text);

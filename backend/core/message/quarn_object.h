@@ -30,6 +30,9 @@ class QuarnObject : public base::Map {
   // Empties this map and the maps nested in it, except those inside lists.
   void Dispose();
 
+  // A copy that shares nothing, to hand to another thread. Records become their maps.
+  QuarnObject DeepClone() const;
+
   // The typed reads convert as base/convert.h does and never throw. A stored null is found only
   // by a T that can hold it: base::Value or a std::optional.
   template <class T>
