@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/runtime.h"
+#include "engine/scene/application.h"
 
 namespace Tavro::Logging::Engine {
 
@@ -41,13 +42,16 @@ std::shared_ptr<ILogger> EngineLoggerProvider::CreateLogger(std::string_view cat
   return std::make_shared<EngineLogger>(categoryName);
 }
 
-EngineLoggerFactory::EngineLoggerFactory() {}
+EngineLoggerFactory::EngineLoggerFactory() {
+  engine::Application::Quitting() += {this, &EngineLoggerFactory::Dispose};
+}
 
 std::shared_ptr<ILogger> EngineLoggerFactory::CreateLogger(std::string_view categoryName) {
   return GetProvider().CreateLogger(categoryName);
 }
 
 void EngineLoggerFactory::Dispose() {
+  engine::Application::Quitting() -= {this, &EngineLoggerFactory::Dispose};
   const std::lock_guard lock(_providerLock);
   if (_provider) _provider->Dispose();
 }

@@ -1,0 +1,47 @@
+#include "framework/ads/banner_ad.h"
+
+namespace Tavro::Framework {
+
+void AbstractBaseBannerAd::SetAllowed(bool allowed) {
+  if (std::exchange(_allowed, allowed) != allowed && allowed) InvokeLoad();
+}
+
+void AbstractBaseBannerAd::SetCanChangeState(bool canChange) {
+  _canChangeState = canChange;
+  Refresh();
+}
+
+void AbstractBaseBannerAd::Refresh() {
+  if (_isShowing && !_allowed) {
+    Hide();
+  } else if (!_isShowing && _canChangeState && VisibleByContext()) {
+    Show();
+  }
+}
+
+void AbstractBaseBannerAd::Init() {
+  InvokeInternalInit();
+  if (_isShowing) {
+    Show();
+  } else {
+    Hide();
+  }
+}
+
+void AbstractBaseBannerAd::Show() {
+  if (_allowed) CheckConsentAndRun({this, &AbstractBaseBannerAd::DoShow});
+}
+
+void AbstractBaseBannerAd::DoShow() {
+  EventDispatcher::Dispatch(BannerShownEvent{});
+  _isShowing = true;
+  InvokeInternalShow();
+}
+
+void AbstractBaseBannerAd::Hide() {
+  EventDispatcher::Dispatch(BannerHiddenEvent{});
+  _isShowing = false;
+  InvokeInternalHide();
+}
+
+}  // namespace Tavro::Framework

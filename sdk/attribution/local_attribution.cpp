@@ -1,0 +1,45 @@
+#include "sdk/attribution/local_attribution.h"
+
+#include "base/text.h"
+#include "sdk/journal.h"
+
+namespace sdk {
+namespace {
+
+constexpr Journal kJournal("attribution");
+
+}  // namespace
+
+void LocalAttribution::Start(AttributionConfig config) {
+  _started = true;
+  const bool sandbox = config.environment == AttributionConfig::Environment::Sandbox;
+  kJournal.Record("Start", {{"appToken", base::kMask},
+                            {"environment", sandbox ? "Sandbox" : "Production"},
+                            {"allowSuppressLogLevel", config.allowSuppressLogLevel},
+                            {"logLevel", static_cast<int>(config.logLevel)},
+                            {"sendInBackground", config.sendInBackground},
+                            {"eventBuffering", config.eventBuffering},
+                            {"launchDeferredDeeplink", config.launchDeferredDeeplink}});
+}
+
+std::optional<AttributionRecord> LocalAttribution::CurrentAttribution() const {
+  if (!_started) return std::nullopt;
+  return AttributionRecord{.adid = "local", .network = "Organic", .trackerName = "Organic"};
+}
+
+void LocalAttribution::TrackEvent(const AttributionEvent& event) {
+  base::Map parameters;
+  for (const auto& [name, value] : event.callbackParameters) parameters.Set(name, value);
+  kJournal.Record("TrackEvent", {{"token", event.token}, {"parameters", parameters}});
+}
+
+void LocalAttribution::TrackAdRevenue(const AttributionAdRevenue& revenue) {
+  kJournal.Record("TrackAdRevenue", {{"source", revenue.source},
+                                     {"revenue", revenue.revenue},
+                                     {"currency", revenue.currency},
+                                     {"network", revenue.network},
+                                     {"unit", revenue.unit},
+                                     {"placement", revenue.placement}});
+}
+
+}  // namespace sdk

@@ -1,0 +1,52 @@
+#include "sdk/remote_config/local_remote_config.h"
+
+#include "base/convert.h"
+#include "base/json.h"
+#include "base/log.h"
+#include "net/http.h"
+#include "sdk/deployment.h"
+
+namespace sdk {
+namespace {
+
+constexpr std::chrono::seconds kTimeout{60};
+constexpr std::size_t kMaxAnswerSize = 1 << 20;
+
+base::Map ParseValues(const net::HttpResponse& response) {
+  if (!response.Succeeded()) throw base::AbsentError(response.error);
+  const base::Value answer = base::ParseJson(base::AsText(response.body));
+  if (!answer.Is<base::Map>()) throw base::FormatError("The answer is not a JSON object");
+  base::Map values;
+  for (const auto& [key, value] : *answer.If<base::Map>()) values.Set(key, base::ToText(value));
+  return values;
+}
+
+}  // namespace
+
+base::Task<DependencyStatus> LocalRemoteConfig::CheckDependencies() {
+  co_return DependencyStatus::Available;
+}
+
+base::Task<> LocalRemoteConfig::Fetch(base::Duration /*cacheExpiration*/) {
+  _status = FetchStatus::Pending;
+  const net::HttpResponse response = co_await net::Fetch({
+      .url = Deployment::Current().remoteConfigUrl,
+      .timeout = kTimeout,
+      .maxBodySize = kMaxAnswerSize,
+  });
+  try {
+    _fetched = ParseValues(response);
+    _status = FetchStatus::Success;
+  } catch (const std::exception& error) {
+    base::Log::Warning("[LocalRemoteConfig] Fetch failed: {0}", error.what());
+    _status = FetchStatus::Failure;
+  }
+}
+
+base::Task<bool> LocalRemoteConfig::Activate() {
+  if (!_fetched) co_return false;
+  _active = *std::exchange(_fetched, std::nullopt);
+  co_return true;
+}
+
+}  // namespace sdk
