@@ -186,6 +186,36 @@ class TransferThread {
 
 }  // namespace
 
+std::string StatusName(int status) {
+  static constexpr std::pair<int, const char*> kNames[] = {
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {204, "NoContent"},
+      {206, "PartialContent"},
+      {301, "MovedPermanently"},
+      {302, "Found"},
+      {304, "NotModified"},
+      {400, "BadRequest"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "NotFound"},
+      {405, "MethodNotAllowed"},
+      {408, "RequestTimeout"},
+      {410, "Gone"},
+      {429, "TooManyRequests"},
+      {500, "InternalServerError"},
+      {501, "NotImplemented"},
+      {502, "BadGateway"},
+      {503, "ServiceUnavailable"},
+      {504, "GatewayTimeout"},
+  };
+  for (const auto& [code, name] : kNames) {
+    if (code == status) return name;
+  }
+  return std::to_string(status);
+}
+
 std::string FileUrl(const base::Path& path) {
   std::string url = "file://";
   for (const unsigned char c : std::filesystem::absolute(path).string()) {

@@ -51,6 +51,9 @@ struct HttpResponse {
 
 std::string FileUrl(const base::Path& path);
 
+// Such as "NotFound" for 404; the number itself for an uncommon status.
+std::string StatusName(int status);
+
 // A transfer under way. Destroying or replacing it cancels the transfer.
 class [[nodiscard]] HttpCall {
  public:
