@@ -10,9 +10,6 @@
 #include "engine/ui/text.h"
 #include "game/play/preview_image_loader.h"
 
-// How many levels are open beyond those finished.
-inline constexpr int kOpenLevelsAhead = 20;
-
 struct LevelsListCellData {
   static constexpr std::uint8_t BIT_MASK_LEVEL_WON = 1;
   static constexpr std::uint8_t BIT_MASK_ALL_LIFES = 2;
