@@ -8,7 +8,7 @@
 using namespace engine;
 using namespace theme;
 
-Node Backdrop() {
+Node Sparkles() {
   struct Star {
     Vec2 place;
     float size;
@@ -24,7 +24,11 @@ Node Backdrop() {
   for (const auto& [place, size, alpha] : kStars) {
     stars.push_back(Icon("sparkle", size, kLight.WithAlpha(alpha)).At(place, {}, kCenter));
   }
-  return Panel("Backdrop", {kSkyTop, kSkyBottom}).With<WindowFill>().Children(std::move(stars));
+  return Node("Sparkles").Fill().Children(std::move(stars));
+}
+
+Node Backdrop() {
+  return Panel("Backdrop", {kSkyTop, kSkyBottom}).With<WindowFill>().Children({Sparkles()});
 }
 
 Node Panel(std::string name, BoxStyle style) { return Node(std::move(name)).With<Box>(style); }

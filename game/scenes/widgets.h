@@ -16,6 +16,8 @@
 
 using engine::Node;
 
+// Faint stars, all over the parent.
+Node Sparkles();
 // The sky, over the whole window.
 Node Backdrop();
 
