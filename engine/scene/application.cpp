@@ -53,6 +53,10 @@ void Application::OpenUrl(const std::string& url) {
   if (const auto& open = State().host.openUrl) open(url);
 }
 
+void Application::KeepScreenAwake(bool awake) {
+  if (const auto& keep = State().host.keepScreenAwake) keep(awake);
+}
+
 Vec2 Application::ScreenSize() { return State().host.screenSize; }
 
 void Application::SetScreenSize(Vec2 size) {

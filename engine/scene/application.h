@@ -24,6 +24,7 @@ struct Host {
   Vec2 screenSize{1080, 1920};
   std::function<void(const std::string& url)> openUrl;
   std::function<bool()> isNetworkReachable;
+  std::function<void(bool awake)> keepScreenAwake;
 };
 
 class Application {
@@ -42,6 +43,7 @@ class Application {
 
   static bool IsNetworkReachable();
   static void OpenUrl(const std::string& url);
+  static void KeepScreenAwake(bool awake);
 
   // The window, in pixels.
   static Vec2 ScreenSize();

@@ -98,6 +98,14 @@ void Window::OpenUrl(const std::string& url) {
     base::Log::Warning("Cannot open {0}: {1}", url, SDL_GetError());
 }
 
+void Window::KeepScreenAwake(bool awake) {
+  if (awake) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
 void Window::Run(Engine& engine) {
   std::optional<Speaker> speaker;
   Clock::time_point frameStart = Clock::now();

@@ -28,6 +28,7 @@ class Window {
 
   // In the system's browser.
   static void OpenUrl(const std::string& url);
+  static void KeepScreenAwake(bool awake);
 
  private:
   struct Closer {
