@@ -133,7 +133,9 @@ void AbstractBaseRewardedAd::CountReward() {
 void AbstractBaseRewardedAd::OnApplicationPause(bool pause) {
   if (std::exchange(_appPaused, pause) == pause || pause) return;
   Log::Info("[AbstractRewardedAd] Application unpaused");
-  if (_isBeingShown) _unpaused = true;
+  // After the show, it may be another ad that has stopped the game.
+  if (!_isBeingShown) return;
+  _unpaused = true;
   if (_opened) EndShow();
 }
 
