@@ -26,6 +26,8 @@ Routine Until(std::function<bool()> condition) {
   while (!condition()) co_await NextFrame();
 }
 
+Routine Holding(std::shared_ptr<void> /*owner*/, Routine task) { co_await task; }
+
 Routine WhenAll(std::vector<Routine> tasks) {
   if (tasks.empty()) co_return;
   Group group{.running = tasks.size()};

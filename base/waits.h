@@ -46,6 +46,9 @@ Routine Until(std::function<bool()> condition);
 // Runs the tasks side by side and waits for all of them. The first exception is then rethrown.
 Routine WhenAll(std::vector<Routine> tasks);
 
+// Runs the task, and keeps `owner` alive until it ends: for a method of a shared object.
+Routine Holding(std::shared_ptr<void> owner, Routine task);
+
 // A result that arrives later, as a rule in a callback. Copies share it. It is set once, from any
 // thread, and later attempts change nothing; any number of tasks may await it. They go on in the
 // Pump() after it was set.

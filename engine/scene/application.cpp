@@ -49,6 +49,11 @@ bool Application::IsNetworkReachable() {
   return !isReachable || isReachable();
 }
 
+bool Application::IsOnCarrierNetwork() {
+  const auto& isOnCarrier = State().host.isOnCarrierNetwork;
+  return isOnCarrier && isOnCarrier();
+}
+
 void Application::OpenUrl(const std::string& url) {
   if (const auto& open = State().host.openUrl) open(url);
 }

@@ -24,6 +24,7 @@ struct Host {
   Vec2 screenSize{1080, 1920};
   std::function<void(const std::string& url)> openUrl;
   std::function<bool()> isNetworkReachable;
+  std::function<bool()> isOnCarrierNetwork;
   std::function<void(bool awake)> keepScreenAwake;
 };
 
@@ -42,6 +43,8 @@ class Application {
   static base::Path BuiltInPath() { return AssetsPath() / "builtin"; }
 
   static bool IsNetworkReachable();
+  // Whether the connection is a phone's mobile data.
+  static bool IsOnCarrierNetwork();
   static void OpenUrl(const std::string& url);
   static void KeepScreenAwake(bool awake);
 

@@ -1,5 +1,6 @@
 #include "engine/scene/scene.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,7 @@ namespace {
 
 struct Scenes {
   std::map<std::string, Template> registered;
+  std::vector<std::string> order;
   std::optional<SceneLoad> loading;
 };
 
@@ -39,7 +41,10 @@ void SceneLoad::Advance() {
 }
 
 void Scene::Register(std::string name, Template content) {
-  base::Slot<Scenes>().registered[std::move(name)] = std::move(content);
+  Scenes& scenes = base::Slot<Scenes>();
+  if (scenes.registered.insert_or_assign(name, std::move(content)).second) {
+    scenes.order.push_back(std::move(name));
+  }
 }
 
 SceneLoad Scene::Load(std::string name, bool allowActivation) {
@@ -52,6 +57,12 @@ SceneLoad Scene::Load(std::string name, bool allowActivation) {
 }
 
 const std::string& Scene::ActiveName() { return World::Current().ActiveScene().Name(); }
+
+int Scene::ActiveIndex() {
+  const auto& order = base::Slot<Scenes>().order;
+  const auto found = std::ranges::find(order, ActiveName());
+  return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
 
 Object& Scene::Create(std::string name, const Template& content) {
   return World::Current().ActiveScene().AddChild(std::move(name), content);

@@ -43,6 +43,8 @@ class Scene {
   // activated, the old scene is destroyed and the new one built. Throws for an unknown name.
   static SceneLoad Load(std::string name, bool allowActivation = true);
   static const std::string& ActiveName();
+  // Its place in the order in which the scenes were registered; -1 before the first is loaded.
+  static int ActiveIndex();
 
   // A new object at the top level of the active scene.
   static Object& Create(std::string name, const Template& content = {});

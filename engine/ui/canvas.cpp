@@ -6,22 +6,33 @@
 
 namespace engine {
 
-float Canvas::PixelsPerUnit() {
+float Canvas::PixelsPerUnit(Vec2 referenceSize) {
   const Vec2 window = Application::ScreenSize();
   constexpr float kLeast = 0.001F;
-  return std::max(kLeast, std::min(window.x / kReferenceSize.x, window.y / kReferenceSize.y));
+  return std::max(kLeast, std::min(window.x / referenceSize.x, window.y / referenceSize.y));
+}
+
+void Canvas::SetReferenceSize(Vec2 size) {
+  _referenceSize = size;
+  if (IsOutermost()) FitWindow();
+}
+
+bool Canvas::IsOutermost() const {
+  const Object* parent = Owner().Parent();
+  return !parent || !parent->FindInParents<Canvas>();
 }
 
 void Canvas::OnAttach() {
-  if (const Object* parent = Owner().Parent(); parent && parent->FindInParents<Canvas>()) return;
+  if (!IsOutermost()) return;
   Application::Resized() += {this, &Canvas::FitWindow};
   FitWindow();
 }
 
 void Canvas::FitWindow() {
   const Vec2 window = Application::ScreenSize();
-  Owner().SetScale(PixelsPerUnit());
-  Owner().SetSizeDelta({kReferenceSize.x, window.y / PixelsPerUnit()});
+  const float scale = PixelsPerUnit(_referenceSize);
+  Owner().SetScale(scale);
+  Owner().SetSizeDelta({_referenceSize.x, window.y / scale});
   Owner().SetWorldPosition(window / 2);
 }
 

@@ -15,11 +15,16 @@ class Canvas final : public Layer {
 
   using Layer::Layer;
 
-  static float PixelsPerUnit();
+  static float PixelsPerUnit(Vec2 referenceSize = kReferenceSize);
+
+  void SetReferenceSize(Vec2 size);
 
  private:
   void OnAttach() override;
+  bool IsOutermost() const;
   void FitWindow();
+
+  Vec2 _referenceSize = kReferenceSize;
 };
 
 // Makes an object in the middle of a canvas as large as the window: for backdrops.

@@ -60,6 +60,7 @@ class TouchRouter : public base::Trackable {
   struct Finger {
     int id;
     Pointer pointer;
+    base::Duration pressedAt = base::Now();
     bool pressing = true;
     bool moved = false;
     bool mayTap = true;
@@ -161,8 +162,15 @@ class TouchRouter : public base::Trackable {
     if (!clicks) return;
     Tell(pointer.touched, [&](Touchable& touchable) {
       touchable.OnClick(pointer);
-      if (finger.mayTap) touchable.OnTap(pointer);
+      if (IsTap(finger)) touchable.OnTap(pointer);
     });
+  }
+
+  static bool IsTap(const Finger& finger) {
+    const TouchSettings& limits = TouchSettings::Current();
+    const float travel = Distance(finger.pointer.position, finger.pointer.start);
+    return finger.mayTap && travel < limits.swipeLength * Canvas::PixelsPerUnit() &&
+           base::ToSeconds(base::Now() - finger.pressedAt) < limits.longTapDuration;
   }
 
   static void EndPress(Finger& finger) {

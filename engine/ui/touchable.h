@@ -5,10 +5,21 @@
 #include <vector>
 
 #include "base/event.h"
+#include "base/runtime.h"
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
 
 namespace engine {
+
+// Further limits of a tap, which the game may set.
+struct TouchSettings {
+  static TouchSettings& Current() { return base::Slot<TouchSettings>(); }
+
+  // A finger that ends this many canvas units from its start has swiped.
+  float swipeLength = 200;
+  // One that stays down for this many seconds has made a long tap.
+  float longTapDuration = 1;
+};
 
 // One finger, from its press to its release. Positions are window pixels.
 struct Pointer {

@@ -81,6 +81,7 @@ base::Routine Config::Init(base::Path builtInPath) {
       Log::Info("[Config] Failed to load config from StreamingAssets: {0}", error.what());
     }
   }
+  _loaded = true;
   _configProvider->Fetch({this, &Config::OnRemoteConfigUpdated}, _fetchingTimeoutMilliseconds);
 }
 

@@ -29,6 +29,8 @@ class Config : public base::Trackable {
   explicit Config(int fetchingTimeoutMilliseconds);
   virtual ~Config() = default;
 
+  // The cache or the built-in defaults have been read, or found missing.
+  bool Loaded() const { return _loaded; }
   bool Initialized() const { return _initialized; }
   // These two are fixed at initialization.
   bool Fetched() const { return _fetched; }
@@ -75,6 +77,7 @@ class Config : public base::Trackable {
   void OnConfigProviderInitialized();
   void LogConfigValues() const;
 
+  bool _loaded = false;
   bool _initialized = false;
   bool _fetched = false;
   bool _devMode = false;

@@ -1,0 +1,86 @@
+#include "game/foundation/game_state.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/compression.h"
+#include "base/digest.h"
+#include "game/foundation/json_helper.h"
+#include "game/foundation/network.h"
+#include "game/foundation/prefs_helper.h"
+#include "game/foundation/settings_keys.h"
+
+namespace {
+
+// Room for the states of the most levels there can be.
+constexpr std::size_t kMaxJsonSize = 4 << 20;
+constexpr std::string_view kPlainStart = "[{\"";
+
+std::string Serialize(const std::vector<LevelState>& states) {
+  std::string json = "[";
+  for (const LevelState& state : states) {
+    if (json.size() > 1) json += ',';
+    fmt::format_to(std::back_inserter(json), R"({{"ind":{},"c":{},"m1":{},"m2":{}}})", state.ind,
+                   state.c, state.m1, state.m2);
+  }
+  return json += ']';
+}
+
+}  // namespace
+
+LevelState LevelState::FromJson(const base::Map& record) {
+  return {JsonHelper::ReadInt(record, "ind"), JsonHelper::ReadInt(record, "c"),
+          JsonHelper::ReadInt(record, "m1"), JsonHelper::ReadInt(record, "m2")};
+}
+
+void GameState::Load() {
+  LevelStates = Parse(GetDecompressedJson()).value_or(std::vector<LevelState>());
+}
+
+void GameState::Save() {
+  try {
+    Log::Error("count = {0}", LevelStates.size());
+    const std::string json = Serialize(LevelStates);
+    PrefsHelper::Instance()->SetString(Keys::kLevelsState, json);
+    Network::Instance().PushData(Network::kLevelsData, Compress(json));
+  } catch (const std::exception&) {
+    Log::Error("Can't save level state");
+  }
+}
+
+LevelState* GameState::Find(int level) {
+  const auto found = std::ranges::find(LevelStates, level, &LevelState::ind);
+  return found == LevelStates.end() ? nullptr : &*found;
+}
+
+std::unordered_map<int, LevelState> GameState::ByLevel() const {
+  std::unordered_map<int, LevelState> states(LevelStates.size());
+  for (const LevelState& state : LevelStates) states.try_emplace(state.ind, state);
+  return states;
+}
+
+std::string GameState::GetDecompressedJson(std::string serialized) {
+  if (serialized.empty()) serialized = Settings::GetString(Keys::kLevelsState);
+  if (serialized.empty() || serialized.starts_with(kPlainStart)) return serialized;
+  try {
+    return Decompress(serialized);
+  } catch (const base::FormatError&) {
+    return {};
+  }
+}
+
+std::string GameState::Compress(std::string_view json) {
+  return base::ToBase64(base::Gzip(base::AsBytes(json)));
+}
+
+std::string GameState::Decompress(std::string_view text) {
+  return std::string(base::AsText(base::Gunzip(base::FromBase64(text), kMaxJsonSize)));
+}
+
+std::optional<std::vector<LevelState>> GameState::Parse(std::string_view json) {
+  try {
+    return JsonHelper::getJsonArray<LevelState>(json);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}

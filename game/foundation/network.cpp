@@ -1,0 +1,205 @@
+#include "game/foundation/network.h"
+
+#include "backend/api/quarn_api.h"
+#include "base/text.h"
+#include "framework/social/social_provider.h"
+#include "game/foundation/ad_controller.h"
+#include "game/foundation/analytic_core.h"
+#include "game/foundation/att_init.h"
+#include "game/foundation/game_state.h"
+#include "game/foundation/level_loader_state.h"
+#include "game/foundation/prefs_helper.h"
+#include "game/foundation/server.h"
+#include "game/foundation/settings_keys.h"
+#include "game/foundation/test_logic.h"
+#include "game/foundation/user_data_conflict_resolver.h"
+#include "sdk/ads/advertising_id.h"
+
+using Tavro::Quarn::QuarnApi;
+using Tavro::Social::FacebookProvider;
+
+namespace {
+
+auto Attributes() { return QuarnApi::UserAttr()->UserAttributes(); }
+
+int StoredLevel(std::string_view key) { return ClampLevel(Settings::GetInt(key)); }
+
+std::string UserId() { return Settings::GetString(Keys::kUserId, "0"); }
+
+bool IsChoicePending() {
+  return Settings::GetInt(Keys::kDataResolve, 1) == 1 && StoredLevel(Keys::kResolveLevel) != 0;
+}
+
+}  // namespace
+
+bool Network::IsSocialLoggedIn() {
+  const auto& social = base::Provided<sdk::Social>();
+  return social.IsInitialized() && social.IsLoggedIn();
+}
+
+Routine Network::ConnectWhenAllowed() {
+  co_await Until(ATTInit::Ready);
+  SetServer();
+  SetAdId();
+}
+
+void Network::SetServer() { Server::Instance().Init(); }
+
+void Network::PushData(std::string_view key, const base::Value& value) {
+  if (key == kCurrentLevel) {
+    Attributes()->currentLevel().SetValue(value);
+  } else if (key == kLevelsData) {
+    Attributes()->levelsData().SetValue(value);
+  } else {
+    QuarnApi::UserAttr()->Set(key, value);
+  }
+}
+
+void Network::OnLogin() {
+  AnalyticCore::Instance()->CastServerLogin("success", "n/a");
+  Log::Info("Авторизация завершена");
+  if (QuarnApi::Context().Auth()->JustRegistered()) Log::Info("Новая регистрация");
+  Log::Info("Запрашиваем данные пользователя");
+  Server::Instance().UpdateUserData();
+  TryResolve();
+}
+
+void Network::OnDataUpdated() {
+  Log::Info("Данные пользователя получены и применены");
+  const auto attributes = Attributes();
+  const bool social = IsSocialLoggedIn();
+  if (social && attributes->facebookBlob().Value().value_or("").empty()) FetchFBProfile();
+
+  const int local = StoredLevel(Keys::kCurrentLevel);
+  const int server = ClampLevel(attributes->currentLevel().Value());
+  if (LogСondition(local, server)) {
+    KeepMergeChoice(server, attributes->levelsData().Value());
+    return TryResolve();
+  }
+  // A server that is further on the same account is left alone.
+  if (!_inResolve && social && local >= server - 1) {
+    PushData(kCurrentLevel, local + 1);
+    PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
+    GameState::Instance().Save();
+  }
+
+  _oldID = UserId();
+  SetDaysFromStart(server);
+  if (std::exchange(_firstUpdate, false)) SetAdId();
+  AnalyticCore::Instance()->SetUserProperty("socialId", Settings::GetString(Keys::kSocialId));
+}
+
+bool Network::LogСondition(int localLevel, int serverLevel) const {
+  Log::Info("Условия мержа:");
+  bool all = true;
+  for (const bool holds : {serverLevel != localLevel + 1, !_inResolve, _oldID.has_value(),
+                           _oldID != UserId(), IsSocialLoggedIn()}) {
+    Log::Info(base::BoolText(holds));
+    all = all && holds;
+  }
+  return all;
+}
+
+void Network::KeepMergeChoice(int serverLevel, const base::Value& serverLevelsData) {
+  // Levels won while the choice waits overwrite the server, so the first copy is the true one.
+  if (IsChoicePending() && _choiceKeptFor == UserId()) return;
+  _choiceKeptFor = UserId();
+
+  // Without a list that can be read, the server's side has the device's.
+  std::string json = GameState::GetDecompressedJson(base::ToText(serverLevelsData));
+  if (!GameState::Parse(json)) json = GameState::GetDecompressedJson();
+
+  const auto prefs = PrefsHelper::Instance();
+  prefs->SaveAsOne([&] {
+    prefs->SetInt(Keys::kDataResolve, 1);
+    prefs->SetInt(Keys::kResolveLevel, ClampLevel(serverLevel - 1));
+    prefs->SetString(Keys::kResolveLevelsData, json);
+  });
+}
+
+void Network::TryResolve() {
+  const auto& levelLoader = FoundInScene<LevelLoaderState>();
+  if (levelLoader && levelLoader->InMenu() && IsChoicePending() && !_inResolve) {
+    ResolveUserDataConflict();
+  }
+}
+
+void Network::ResolveUserDataConflict() {
+  FoundInScene<UserDataConflictResolver>()->ResolveUserData(
+      StoredLevel(Keys::kCurrentLevel), StoredLevel(Keys::kResolveLevel),
+      Settings::GetString(Keys::kLevelsState), Settings::GetString(Keys::kResolveLevelsData),
+      {this, &Network::ResolveUserDataConflictCallback});
+  _inResolve = true;
+}
+
+void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& levelsData) {
+  _inResolve = false;
+  VisualLevelSetter(absLevel);
+  Log::Info("Конфликт данных разрешён, запись на сервер");
+
+  const auto prefs = PrefsHelper::Instance();
+  prefs->SaveAsOne([&] {
+    prefs->SetInt(Keys::kDataResolve, 0);
+    prefs->SetInt(Keys::kCurrentLevel, absLevel);
+    PushData(kCurrentLevel, absLevel + 1);
+    prefs->SetString(Keys::kLevelsState, levelsData);
+    GameState::Instance().Load();
+    GameState::Instance().Save();
+  });
+
+  SetAdId();
+  SetDaysFromStart(absLevel + 1);
+  LevelListReloader();
+}
+
+void Network::SetAdId() {
+  if (!TestLogic::GetAmplitudeEnabled()) return;
+  base::Provided<sdk::AdvertisingId>().Request([](const sdk::AdvertisingId::Answer& answer) {
+    AnalyticCore::Instance()->SetUserProperty("advertisingId", answer.id);
+  });
+}
+
+void Network::SetDaysFromStart(int level) {
+  const base::UtcTime registered{std::chrono::seconds(Attributes()->regTS().Value())};
+  const auto age = std::chrono::duration_cast<std::chrono::days>(base::UtcNow() - registered);
+  const auto prefs = PrefsHelper::Instance();
+  prefs->SaveAsOne([&] {
+    prefs->SetInt(Keys::kDay, static_cast<int>(age.count()) + 1);
+    prefs->SetString(Keys::kInstallDate, base::FormatTime(registered, "%Y-%m-%d"));
+  });
+  AnalyticCore::Instance()->RefreshFields(level);
+}
+
+void Network::FetchFBProfile() {
+  base::Provided<sdk::Social>().GraphGet("/me?fields=first_name,email,picture", {},
+                                         {this, &Network::FetchProfileCallback});
+}
+
+void Network::FetchProfileCallback(const sdk::Social::Result& result) {
+  Log::Info("Запись профиля ФБ");
+  Log::Info(result.rawResult);
+  // An error kept as the profile would never be asked for again.
+  if (result.error.empty()) PushData(kFacebookBlob, result.rawResult);
+}
+
+void Network::FbLogin() {
+  FacebookProvider::Instance().Init({this, &Network::OnFacebookInitialized},
+                                    {this, &Network::OnFacebookCancelled});
+}
+
+void Network::OnFacebookInitialized() {
+  AnalyticCore::Instance()->CastSocialNetworklogin("facebook", "success");
+  PrefsHelper::Instance()->SetString(Keys::kSocialId,
+                                     FacebookProvider::Instance().GetPlayerUserID());
+  Log::Info("IS LOGGED IN FB");
+  if (const auto token = base::Provided<sdk::Social>().CurrentAccessToken()) {
+    Log::Info(token->userId);
+    for (const std::string& permission : token->permissions) Log::Info(permission);
+  }
+}
+
+void Network::OnFacebookCancelled() {
+  if (auto* ads = AdController::AdService()) ads->Interstitial().SetResetTimerOnAppUnpaused(true);
+  AnalyticCore::Instance()->CastSocialNetworklogin("facebook", "cancel");
+  Log::Info("User cancelled login");
+}

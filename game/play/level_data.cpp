@@ -1,0 +1,54 @@
+#include "game/play/level_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/foundation/json_helper.h"
+
+namespace {
+
+// Leaves room for turning y upside down.
+constexpr double kMaxCoordinate = std::numeric_limits<int>::max() - kPictureHeight;
+
+}  // namespace
+
+Shape Shape::FromJson(const base::Map& record) {
+  Shape shape{JsonHelper::ReadInt(record, "x"), JsonHelper::ReadInt(record, "y"),
+              JsonHelper::ReadInt(record, "width"), JsonHelper::ReadInt(record, "height")};
+  for (const base::Value& element : base::Convert<base::List>(record["path"])) {
+    const auto coordinate = base::Convert<float>(element);
+    if (!(std::abs(coordinate) < kMaxCoordinate)) {
+      throw base::FormatError("A coordinate of a zone is out of range");
+    }
+    shape.path.push_back(coordinate);
+  }
+  return shape;
+}
+
+void Shape::ExtractPoints() {
+  for (std::size_t i = 0; i + 1 < path.size(); i += 2) {
+    points.push_back({static_cast<int>(path[i]), kPictureHeight - static_cast<int>(path[i + 1])});
+  }
+}
+
+bool LevelData::IsCorrect() const {
+  try {
+    const auto shapes = JsonHelper::getJsonArray<Shape>(jsonLevel);
+    const auto hasWholePoints = [](const Shape& shape) { return shape.path.size() % 2 == 0; };
+    return shapes.size() >= kMinZones && std::ranges::all_of(shapes, hasWholePoints) && picture1 &&
+           picture2;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+Level Level::From(const LevelData& data) {
+  Level level{JsonHelper::getJsonArray<Shape>(data.jsonLevel), data.picture1, data.picture2};
+  int index = 0;
+  for (Shape& shape : level.shapes) {
+    shape.ExtractPoints();
+    shape.index = index++;
+  }
+  return level;
+}
