@@ -10,6 +10,7 @@
 
 #include "app/data_folder.h"
 #include "app/deploy.h"
+#include "app/local_deployment.h"
 #include "app/services.h"
 #include "base/log_file.h"
 #include "engine/sdl/window.h"
@@ -58,6 +59,12 @@ void Play(const Arguments& arguments) {
   }
   engine::Window window("Lookalike", *icon);
 
+  std::optional<local::Hosts> hosts;
+  if (!deployment) {
+    hosts.emplace(app::LocalHostsIn(data.Path() / "services"), clock);
+    deployment = app::DeploymentOf(hosts->Addresses());
+  }
+
   base::Runtime runtime(clock, {.seed = base::FreshSeed()});
   engine::Engine engine(runtime, {.version = LOOKALIKE_VERSION,
                                   .locale = SystemLocale(),
@@ -66,7 +73,7 @@ void Play(const Arguments& arguments) {
                                   .screenSize = window.Size(),
                                   .openUrl = &engine::Window::OpenUrl,
                                   .keepScreenAwake = &engine::Window::KeepScreenAwake});
-  app::Deploy(deployment.value_or(sdk::Deployment{}));
+  app::Deploy(*deployment);
   app::ProvideServices();
   window.Run(engine);
 }

@@ -25,26 +25,6 @@ std::string PathSegment(std::string_view type) {
   return segment;
 }
 
-std::string StatusName(int status) {
-  constexpr std::pair<int, const char*> kNames[] = {
-      {200, "OK"},
-      {204, "NoContent"},
-      {400, "BadRequest"},
-      {401, "Unauthorized"},
-      {403, "Forbidden"},
-      {404, "NotFound"},
-      {429, "TooManyRequests"},
-      {500, "InternalServerError"},
-      {502, "BadGateway"},
-      {503, "ServiceUnavailable"},
-      {504, "GatewayTimeout"},
-  };
-  for (const auto& [code, name] : kNames) {
-    if (code == status) return name;
-  }
-  return std::to_string(status);
-}
-
 // The reader's error quotes the body, credentials and all, so it goes no further.
 std::optional<QuarnObject> ParseBody(base::ByteView body) {
   try {
@@ -147,7 +127,7 @@ void HttpTransport::OnResponse(const std::string& type, const net::HttpResponse&
   const std::optional<QuarnObject> message = ParseBody(response.body);
   if (_logger->IsEnabled(Tavro::Logging::LogLevel::Trace)) {
     _logger->Trace(">>> response {0} ({1} {2}) {3}", type, response.status,
-                   StatusName(response.status),
+                   net::StatusName(response.status),
                    message ? MaskCredentials(*message).ToGeneralJSONString()
                            : fmt::format("({0} bytes, no JSON object)", response.body.size()));
   }
