@@ -33,28 +33,6 @@ std::string_view TypeName(base::LogKind kind) {
   return "Log";
 }
 
-std::string StatusName(int status) {
-  constexpr std::pair<int, const char*> kNames[] = {{200, "OK"},
-                                                    {201, "Created"},
-                                                    {202, "Accepted"},
-                                                    {204, "NoContent"},
-                                                    {400, "BadRequest"},
-                                                    {401, "Unauthorized"},
-                                                    {403, "Forbidden"},
-                                                    {404, "NotFound"},
-                                                    {408, "RequestTimeout"},
-                                                    {413, "RequestEntityTooLarge"},
-                                                    {429, "TooManyRequests"},
-                                                    {500, "InternalServerError"},
-                                                    {502, "BadGateway"},
-                                                    {503, "ServiceUnavailable"},
-                                                    {504, "GatewayTimeout"}};
-  for (const auto& [number, name] : kNames) {
-    if (number == status) return name;
-  }
-  return std::to_string(status);
-}
-
 // The captured lines. Each has a number that stays its own while older ones give way. Any thread.
 class CapturedLog : public std::enable_shared_from_this<CapturedLog> {
  public:
@@ -242,7 +220,7 @@ base::Task<bool> LogReporter::Send(std::shared_ptr<LogReporter> self) {
       connectionId, userId, application->ApplicationVersion(), application->ApplicationPlatform()));
 
   Log::Info("[LogReporter] - Send result code = {0} {1}", upload->Status(),
-            StatusName(upload->Status()));
+            net::StatusName(upload->Status()));
   if (sent) {
     Log::Info("[LogReporter] - Sent successfully. UserId = {0}, ConnectionId = {1}", userId,
               connectionId);
