@@ -18,12 +18,15 @@
 #include "game/foundation/scene_singleton.h"
 
 struct Level;
+struct Shape;
 class LevelLoader;
 class MarksController;
 class TutorialLogic;
 
 class LevelController : public SceneSingleton<LevelController> {
  public:
+  static constexpr int kUsualZoneCount = 5;
+
   // A hint revealed the zone with that index.
   base::Event<int> OnHintSet;
   // No zone is waiting as a hint any more.
@@ -98,7 +101,9 @@ class LevelController : public SceneSingleton<LevelController> {
   void OnDisable() override;
 
  private:
+  std::vector<Shape>& Zones() const;
   int ZoneCount() const;
+  bool IsTutorialDue() const;
 
   void OnLevelLoaded();
   void StartLevel();
@@ -111,6 +116,7 @@ class LevelController : public SceneSingleton<LevelController> {
   void OnMissClick();
   void OnHintClick();
   void ResetHintHighlight();
+  void StopHintHighlight();
   void ShowHintDecorations(bool shown);
   void SetUiInteractable(bool interactable);
 
@@ -129,6 +135,7 @@ class LevelController : public SceneSingleton<LevelController> {
   void SetLevelCanvasesEnabled(bool enabled);
 
   void ReportLevelStart();
+  void ReportLevelAchieved();
   void ReportLevelFinish(std::string_view result);
   void TrackAdjustLevelFinish(std::string_view result);
   static void TutorialDecide();
@@ -152,5 +159,4 @@ class LevelController : public SceneSingleton<LevelController> {
   bool _rated = false;
   bool _lifeMedal = false;
   bool _hintMedal = false;
-  base::TaskHandle _leaving;
 };

@@ -11,6 +11,9 @@ class LevelController;
 
 class Mark : public Component {
  public:
+  // An outline of more positions ends where it began.
+  static constexpr std::size_t kLongestOpenOutline = 4;
+
   // The zone was found.
   void ShowMark();
   // The hint's flight has arrived.

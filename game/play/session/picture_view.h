@@ -7,9 +7,10 @@
 #include "engine/graphics/camera.h"
 #include "engine/input/input.h"
 #include "game/foundation/prelude.h"
+#include "game/play/level_data.h"
 
 namespace engine {
-class RawImage;
+class Image;
 }
 
 namespace PictureView {
@@ -20,6 +21,10 @@ inline constexpr float kPixelsPerUnit = 10;
 // Orthographic sizes.
 inline constexpr float kWhole = 25;
 inline constexpr float kClosest = 12.5F;
+
+inline Vec2 ToVector(PointModel point) {
+  return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
 
 // From 1 for the whole picture to 2.
 inline float Zoom(const engine::Camera& camera) { return kWhole / camera.OrthographicSize(); }
@@ -38,8 +43,8 @@ class CameraRender : public Component {
  public:
   Handle<engine::Camera> cam1;
   Handle<engine::Camera> cam2;
-  Handle<engine::RawImage> raw1;
-  Handle<engine::RawImage> raw2;
+  Handle<engine::Image> raw1;
+  Handle<engine::Image> raw2;
 
  protected:
   void OnStart() override;

@@ -11,6 +11,8 @@ class LevelController;
 
 class TutorialLogic : public Component {
  public:
+  static constexpr char kPopupName[] = "TutorialPopup";
+
   // `position` is the zone's middle, in the level view.
   void StartTutorial(int zone, Vec2 position);
   void DestroyHintInstance();

@@ -1,0 +1,108 @@
+#include "game/play/session/marks_controller.h"
+
+#include "engine/graphics/tween.h"
+#include "game/foundation/math_parabola.h"
+#include "game/play/level_loader.h"
+#include "game/play/session/level_controller.h"
+#include "game/play/session/mark.h"
+#include "game/play/session/picture_view.h"
+
+namespace {
+
+constexpr float kOutlineTolerance = 1;
+constexpr int kFlightSteps = 10;
+constexpr float kFlightBow = -200;
+constexpr float kFlightSecondsPerUnit = 0.0004F;
+
+}  // namespace
+
+void MarksController::OnStart() {
+  LevelController& controller = base::Require(Scene::Find<LevelController>(), "The level session");
+  controller.OnLevelEnded += {this, [this](bool) { DestroyMarks(); }};
+  controller.OnLevelReloaded += {this, &MarksController::DestroyMarks};
+  controller.OnLevelExit += {this, &MarksController::DestroyMarks};
+}
+
+void MarksController::OnLevelLoaded() {
+  DestroyMarks();
+  for (const Shape& zone :
+       base::Require(LevelLoader::Instance().GetLevelData(), "The level").shapes) {
+    InitMark(zone.points, *pic1, zone.index);
+    InitMark(zone.points, *pic2, zone.index);
+  }
+}
+
+void MarksController::InitMark(std::span<const PointModel> points, Object& parent, int index) {
+  Object& object = parent.AddChild("Mark", markTemplate);
+  std::vector<Vec2> positions;
+  for (const PointModel point : points) {
+    positions.push_back(PictureView::ToVector(point) - PictureView::kSize / 2);
+  }
+  auto& line = object.Get<engine::LineRenderer>();
+  line.SetWidth(0);
+  line.SetPositions(std::move(positions));
+  line.Simplify(kOutlineTolerance);
+  positions = line.Positions();
+  if (positions.size() > Mark::kLongestOpenOutline) {
+    positions.back() = positions.front();
+    line.SetPositions(std::move(positions));
+  }
+
+  auto& mark = object.Get<Mark>();
+  mark.index = index;
+  mark.SetStartPoint();
+  _marks.emplace_back(mark);
+}
+
+// A hint that is still in the air goes too, or it would land on a mark of the next level.
+void MarksController::DestroyMarks() {
+  StopAllRoutines();
+  for (const Handle<Object>& flyer : std::exchange(_flyers, {})) {
+    if (flyer) flyer->Destroy();
+  }
+  for (const Handle<Mark>& mark : std::exchange(_marks, {})) mark->Owner().Destroy();
+}
+
+void MarksController::ShowMark(int zone) {
+  const std::size_t first = 2 * static_cast<std::size_t>(zone);
+  _marks.at(first)->ShowMark();
+  _marks.at(first + 1)->ShowMark();
+}
+
+void MarksController::ShowHint(int zone) {
+  const std::size_t first = 2 * static_cast<std::size_t>(zone);
+  StartParticles(first, *raw1);
+  StartParticles(first + 1, *raw2);
+}
+
+// A hint brings back the whole picture, where a mark's space and its image's are the same.
+void MarksController::StartParticles(std::size_t mark, const Object& image) {
+  Object& flyer = rootView->AddChild("HintFlight", [this](Object& object) {
+    object.SetWorldPosition(buttonPos->WorldPosition());
+    particle(object);
+  });
+  _flyers.emplace_back(flyer);
+  const Vec2 target = image.ToWorld().Point(GetFirstPointPos(mark));
+  StartRoutine(HintRoutine(flyer, engine::ScreenToLocal(*rootView, target), mark));
+}
+
+Vec2 MarksController::GetFirstPointPos(std::size_t mark) const {
+  if (mark < _marks.size()) return _marks[mark]->StartPoint();
+  Log::Error("[MarksController] out of range exception");
+  return {};
+}
+
+Routine MarksController::HintRoutine(Handle<Object> flyer, Vec2 target, std::size_t mark) {
+  const Vec2 start = flyer->LocalPosition();
+  float headStart = 0;
+  for (int step = 0; step <= kFlightSteps; ++step) {
+    const float t = static_cast<float>(step) / kFlightSteps;
+    const Vec2 next = MathParabola::Parabola1(start, target, kFlightBow, t);
+    const float seconds = Distance(flyer->LocalPosition(), next) * kFlightSecondsPerUnit;
+    headStart = co_await engine::MoveTo(flyer, next, seconds, headStart);
+  }
+  if (mark < _marks.size()) _marks[mark]->ShowHint();
+  flyer->Get<engine::ParticleSystem>().Stop();
+  co_await GameTime(2s);
+  flyer->Destroy();
+}
