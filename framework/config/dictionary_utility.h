@@ -42,8 +42,9 @@ class DictionaryUtility {
     if (!stored) return false;
     if (stored->IsNull()) return isText;
     auto converted = base::TryConvert<std::conditional_t<isText, std::string, T>>(*stored);
-    if (converted) value = *std::move(converted);
-    return converted.has_value();
+    if (!converted) return false;
+    value = *std::move(converted);
+    return true;
   }
 
  private:
