@@ -163,6 +163,13 @@ AttributionTokens TokensOf(const char* TokenRow::* column) {
 }  // namespace
 
 AttributionTokens AttributionTokens::Standard() { return TokensOf(&TokenRow::standard); }
+std::string_view AttributionTokens::NameOf(std::string_view token) const {
+  for (const TokenRow& row : kTokens) {
+    if (this->*row.member == token) return row.name;
+  }
+  return {};
+}
+
 AttributionTokens AttributionTokens::ChinaIos() { return TokensOf(&TokenRow::chinaIos); }
 
 Deployment& Deployment::Current() { return base::Slot<Deployment>(); }

@@ -37,6 +37,9 @@ struct AttributionTokens {
   static AttributionTokens Standard();
   static AttributionTokens ChinaIos();
 
+  // The token's member in the deployment file, such as "level_10"; empty for any other text.
+  std::string_view NameOf(std::string_view token) const;
+
   bool operator==(const AttributionTokens&) const = default;
 };
 

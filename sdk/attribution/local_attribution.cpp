@@ -1,12 +1,23 @@
 #include "sdk/attribution/local_attribution.h"
 
 #include "base/text.h"
+#include "sdk/deployment.h"
 #include "sdk/journal.h"
 
 namespace sdk {
 namespace {
 
 constexpr Journal kJournal("attribution");
+
+// A token is a secret, so the journal says which event it stands for.
+std::string_view EventName(std::string_view token) {
+  const Deployment& deployment = Deployment::Current();
+  for (const auto* tokens :
+       {&deployment.attributionTokens, &deployment.chinaIosAttributionTokens}) {
+    if (const std::string_view name = tokens->NameOf(token); !name.empty()) return name;
+  }
+  return base::kMask;
+}
 
 }  // namespace
 
@@ -30,7 +41,7 @@ std::optional<AttributionRecord> LocalAttribution::CurrentAttribution() const {
 void LocalAttribution::TrackEvent(const AttributionEvent& event) {
   base::Map parameters;
   for (const auto& [name, value] : event.callbackParameters) parameters.Set(name, value);
-  kJournal.Record("TrackEvent", {{"token", event.token}, {"parameters", parameters}});
+  kJournal.Record("TrackEvent", {{"event", EventName(event.token)}, {"parameters", parameters}});
 }
 
 void LocalAttribution::TrackAdRevenue(const AttributionAdRevenue& revenue) {
