@@ -8,12 +8,13 @@ QuarnObject ParseRecordText(const base::Value& text) {
   return base::Require(QuarnObject::FromJSONString(*json), "The record in a JSON text");
 }
 
-QuarnObject QuarnApiModule::MakeBody(std::initializer_list<Argument> arguments) {
+QuarnObject QuarnApiModule::MakeBody(const std::string& messageType,
+                                     std::initializer_list<Argument> arguments) const {
   QuarnObject body;
   for (const Argument& argument : arguments) {
     if (argument.isSent) body.Set(argument.key, argument.value);
   }
-  return body;
+  return _quarnApiService.BodyFor(messageType, body);
 }
 
 }  // namespace Tavro::Quarn::Api

@@ -61,7 +61,7 @@ class QuarnApiModule : public base::Trackable {
   template <class... Params, class... Keys>
   bool Send(const std::string& messageType, std::initializer_list<Argument> arguments,
             const base::Delegate<Params...>& callback, Keys... keys) const {
-    const auto request = CreateRequest(messageType, MakeBody(arguments));
+    const auto request = CreateRequest(messageType, MakeBody(messageType, arguments));
     if (!request) return false;
     request->Request([=](const std::string& errorCode, const MessageData& data) {
       Reply{errorCode, data}.Call(callback, keys...);
@@ -84,7 +84,8 @@ class QuarnApiModule : public base::Trackable {
   }
 
  private:
-  static QuarnObject MakeBody(std::initializer_list<Argument> arguments);
+  QuarnObject MakeBody(const std::string& messageType,
+                       std::initializer_list<Argument> arguments) const;
 
   AbstractQuarnApiService& _quarnApiService;
 };

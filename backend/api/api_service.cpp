@@ -1,5 +1,7 @@
 #include "backend/api/api_service.h"
 
+#include <algorithm>
+
 namespace Tavro::Quarn::Api {
 
 AbstractQuarnApiService::AbstractQuarnApiService(base::Handle<QuarnCommunicator> communicator,
@@ -23,6 +25,22 @@ void AbstractQuarnApiService::SubscribeOnMessageReceived(
 
 void AbstractQuarnApiService::AddMergeableRequestType(QuarnRequestDescriptor descriptor) const {
   _communicator->MergeableRequestTypes.push_back(std::move(descriptor));
+}
+
+QuarnObject AbstractQuarnApiService::BodyFor(const std::string& messageType,
+                                             const QuarnObject& arguments) const {
+  if (!_communicator || std::ranges::count(_communicator->MergeableRequestTypes, messageType,
+                                           &QuarnRequestDescriptor::MessageType) == 0) {
+    return arguments;
+  }
+  for (const auto& request : _communicator->Requests()) {
+    if (request->MessageType() != messageType || !request->Data()) continue;
+    base::Map unstamped = request->Data()->Clone();
+    unstamped.Remove("debugID");
+    unstamped.Remove("ckey");
+    if (unstamped == arguments) return *request->Data();
+  }
+  return arguments;
 }
 
 void AbstractQuarnApiService::QueueWrite(std::type_index valueType, PendingWrites::Write write) {

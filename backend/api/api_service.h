@@ -39,6 +39,11 @@ class AbstractQuarnApiService : public std::enable_shared_from_this<AbstractQuar
   void SubscribeOnMessageReceived(const QuarnCommunicator::MessageReceivedHandler& handler) const;
   void AddMergeableRequestType(QuarnRequestDescriptor descriptor) const;
 
+  // The body of a pending request of a mergeable type that has these arguments, or else the
+  // arguments themselves. The client stamps a body when it sends it, so a fresh one would not equal
+  // it, and the two requests would not be merged.
+  QuarnObject BodyFor(const std::string& messageType, const QuarnObject& arguments) const;
+
   // Adds the write to the batch of the attributes of `valueType`.
   void QueueWrite(std::type_index valueType, PendingWrites::Write write);
 
