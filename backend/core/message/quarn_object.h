@@ -99,8 +99,9 @@ bool QuarnObject::TryGetValue(const base::Map& map, std::string_view key, T& val
     return value || stored->IsNull();
   } else {
     std::optional<T> converted = base::TryConvert<T>(*stored);
-    if (converted) value = *std::move(converted);
-    return converted.has_value();
+    if (!converted) return false;
+    value = *std::move(converted);
+    return true;
   }
 }
 
