@@ -14,6 +14,7 @@
 #include "app/services.h"
 #include "base/log_file.h"
 #include "engine/sdl/window.h"
+#include "game/scenes/game.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void Play(const Arguments& arguments) {
                                   .keepScreenAwake = &engine::Window::KeepScreenAwake});
   app::Deploy(*deployment);
   app::ProvideServices();
+  StartGame();
   window.Run(engine);
 }
 

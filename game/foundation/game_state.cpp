@@ -1,7 +1,6 @@
 #include "game/foundation/game_state.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "base/compression.h"
 #include "base/digest.h"
@@ -20,8 +19,8 @@ std::string Serialize(const std::vector<LevelState>& states) {
   std::string json = "[";
   for (const LevelState& state : states) {
     if (json.size() > 1) json += ',';
-    fmt::format_to(std::back_inserter(json), R"({{"ind":{},"c":{},"m1":{},"m2":{}}})", state.ind,
-                   state.c, state.m1, state.m2);
+    json += fmt::format(R"({{"ind":{},"c":{},"m1":{},"m2":{}}})", state.ind, state.c, state.m1,
+                        state.m2);
   }
   return json += ']';
 }
