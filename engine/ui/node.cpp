@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/ui/stack.h"
+
 namespace engine {
 namespace {
 
@@ -25,8 +27,10 @@ Node& Node::Size(float width, float height) {
 }
 
 // The pivot itself stays in the middle, so that everything grows and turns around its centre.
+// A stack's size comes from its children, so they are lined up first.
 Node& Node::At(Vec2 anchor, Vec2 offset, Vec2 pivot) {
   return Do([=](Object& object) {
+    if (Stack* stack = object.Find<Stack>()) stack->Arrange();
     object.SetAnchors(anchor, anchor);
     object.SetPosition(offset + (kCenter - pivot) * object.SizeDelta());
   });

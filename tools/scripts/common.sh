@@ -8,8 +8,11 @@ install_packages() {
   if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
     echo "This system has no apt. It needs its own equivalents of these Debian 12 packages:"
     printf '  %s\n' "${wanted[@]}"
-    command -v clang++-19 >/dev/null && command -v cmake >/dev/null
-    return
+    if ! command -v clang++-19 >/dev/null || ! command -v cmake >/dev/null; then
+      echo "Install them, then run this again." >&2
+      return 1
+    fi
+    return 0
   fi
 
   local installed
@@ -19,8 +22,16 @@ install_packages() {
   done
   ((${#missing[@]})) || return 0
 
-  echo "Installing: ${missing[*]}"
-  ((EUID == 0)) || sudo=(sudo)
+  if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+      echo "These packages are missing: ${missing[*]}. Install them as root, or install sudo." >&2
+      return 1
+    fi
+    sudo=(sudo)
+    echo "Installing, through sudo: ${missing[*]}"
+  else
+    echo "Installing: ${missing[*]}"
+  fi
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
