@@ -1,0 +1,47 @@
+// The whole game, played through touches.
+#include <gtest/gtest.h>
+
+#include "engine/storage/settings.h"
+#include "game/foundation/settings_keys.h"
+#include "game/play/level_loader.h"
+#include "tests/support/game/test_app.h"
+
+namespace {
+
+using support::TestApp;
+
+TEST(Game, ThirdMissOpensTheLosePopup) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel().Miss(3);
+  EXPECT_TRUE(app.RunUntil([&] { return app.Shows("LosePopup"); }, 10s));
+}
+
+TEST(Game, AWonLevelIsThereAfterARestart) {
+  TestApp app{{.level = 2}};
+  app.Player().StartLevel().Win().Next();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 3);
+  app.Restart();
+  ASSERT_TRUE(app.WaitForMenu());
+  EXPECT_EQ(engine::Settings::GetInt(Keys::kCurrentLevel), 3);
+  EXPECT_EQ(app.TextOf("Menu/Start").find('4') != std::string::npos, true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Game, ANewPlayerIsTakenIntoTheFirstLevel) {
+  TestApp app;
+  app.Player().StartLevel();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 0);
+  EXPECT_TRUE(app.Shows("TutorialPopup") || app.Shows("Tutorial/Pointer") || app.Shows("Hand"));
+}
+
+TEST(Game, ALevelIsPickedFromTheList) {
+  TestApp app{{.level = 20}};
+  ASSERT_TRUE(app.WaitForMenu());
+  app.Player().PickLevel(13).WaitForLevel();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 12);
+}
+
+}  // namespace
