@@ -1,8 +1,11 @@
 #include "sdk/remote_config/local_remote_config.h"
 
+#include <memory>
+
 #include "base/convert.h"
 #include "base/json.h"
 #include "base/log.h"
+#include "base/runtime.h"
 #include "net/http.h"
 #include "sdk/deployment.h"
 
@@ -10,6 +13,8 @@ namespace sdk {
 namespace {
 
 constexpr std::chrono::seconds kTimeout{60};
+// How often a host that keeps the game waiting is reported.
+constexpr std::chrono::seconds kSlowAnswer{2};
 constexpr std::size_t kMaxAnswerSize = 1 << 20;
 
 base::Map ParseValues(const net::HttpResponse& response) {
@@ -29,6 +34,12 @@ base::Task<DependencyStatus> LocalRemoteConfig::CheckDependencies() {
 
 base::Task<> LocalRemoteConfig::Fetch(base::Duration /*cacheExpiration*/) {
   _status = FetchStatus::Pending;
+  // The start of the game waits for this answer, so a slow host is worth hearing of at once.
+  auto waited = std::make_shared<std::chrono::seconds>(0);
+  const base::Timer slow = base::Timer::Every(kSlowAnswer, [waited] {
+    *waited += kSlowAnswer;
+    base::Log::Warning("[LocalRemoteConfig] No answer yet after {0} s", waited->count());
+  });
   const net::HttpResponse response = co_await net::Fetch({
       .url = Deployment::Current().remoteConfigUrl,
       .timeout = kTimeout,

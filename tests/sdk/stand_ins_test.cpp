@@ -72,6 +72,19 @@ TEST_F(StandIns, RemoteValuesAreTextsAndSurviveABadAnswer) {
   EXPECT_EQ(base::ToJson(config.AllValues()), R"({"a":"x","b":"2","c":"{\"d\":true}"})");
 }
 
+TEST_F(StandIns, ASilentHostIsReportedWhileItKeepsTheGameWaiting) {
+  support::ScriptedHttp host;
+  host.On("/config", {.fault = support::ScriptedHttp::Fault::Silence});
+  sdk::Deployment::Current().remoteConfigUrl = host.Url("/config");
+  waitsForTransfers = false;
+  sdk::LocalRemoteConfig config;
+  Await(config.Fetch({}));
+  EXPECT_EQ(config.LastFetchStatus(), sdk::FetchStatus::Failure);
+  EXPECT_TRUE(log.Has("No answer yet after 2 s", base::LogKind::Warning));
+  EXPECT_TRUE(log.Has("No answer yet after 58 s"));
+  EXPECT_FALSE(log.Has("No answer yet after 62 s"));
+}
+
 TEST_F(StandIns, ARewardedAdPaysOnlyWhenWatchedToItsEnd) {
   auto& ads = Provided<sdk::AdMediation>();
   std::vector<std::string> events;
