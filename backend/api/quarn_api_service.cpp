@@ -6,6 +6,7 @@ QuarnApiService::QuarnApiService(base::Handle<QuarnCommunicator> communicator,
                                  RequestFactoryMethod requestFactory)
     : AbstractQuarnApiService(communicator, std::move(requestFactory)) {
   InitMergeableRequestTypes();
+  _modules.emplace(*this);
 }
 
 void QuarnApiService::InitMergeableRequestTypes() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/api/api_service.h"
+#include "backend/api/modules/user_attr.h"
 #include "backend/api/reply.h"
 #include "base/log.h"
 
@@ -31,7 +32,7 @@ void PendingWrites::Flush() {
   base::List entries;
   std::vector<SetCallback> callbacks;
   for (const SetRequest& entry : std::exchange(_setRequests, {})) {
-    entries.Add(QuarnObject{{"key", entry.key}, {"val", entry.value}, {"action", "set"}});
+    entries.Add(WriteValue(UserAttributeSetMulti(entry.key, entry.value, "set")));
     callbacks.insert(callbacks.end(), entry.callbacks.begin(), entry.callbacks.end());
   }
 

@@ -23,9 +23,8 @@ base::Task<BuiltInTablesListService::List> BuiltInTablesListService::ReadBuiltIn
 
   const QuarnObject file = QuarnObject::FromGeneralJSONString(*text);
   for (const base::Value& element : file.SafeGetValue<base::List>("tables")) {
-    const QuarnObject entry = base::TryConvert<QuarnObject>(element).value_or(QuarnObject());
-    BuiltInTablesListItem item{entry.SafeGetString("name"),
-                               entry.SafeGetValue<std::int64_t>("version")};
+    // An entry that is not a map, or lacks a field, is passed over.
+    auto item = ReadValue<BuiltInTablesListItem>(element);
     if (!item.name.empty() && item.version != 0) items.push_back(std::move(item));
   }
   co_return items;

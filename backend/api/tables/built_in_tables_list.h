@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/api/fields.h"
 #include "base/task.h"
 
 namespace Tavro::Quarn::Tables {
@@ -16,6 +17,11 @@ struct BuiltInTablesListItem {
   std::string name;
   // Never 0.
   std::int64_t version = 0;
+
+  static void Fields(auto& self, auto field) {
+    field("name", self.name);
+    field("version", self.version);
+  }
 };
 
 class BuiltInTablesListService {

@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 constexpr int kDownloadTries = 3;
 constexpr base::Duration kRetryDelay = 100ms;
 constexpr base::Duration kDownloadTimeout = 3000ms;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 Logger Log() { return QuarnServices::LogService()->GetLogger("QuarnTable"); }
 
@@ -25,7 +26,10 @@ base::Routine QuarnTableGZipReader::ReadAsync(WrapperType wrapperType, IQuarnTab
                                               base::Bytes file) {
   const base::Bytes json =
       co_await base::OnWorker([file = std::move(file)] { return base::Gunzip(file); });
-  QuarnTableParser::Parse(wrapperType, items, base::AsText(json));
+  std::string_view text = base::AsText(json);
+  // Files saved by some editors open with a byte-order mark.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  QuarnTableParser::Parse(wrapperType, items, text);
 }
 
 base::Task<bool> QuarnTableGZipReader::TryReadAsync(WrapperType wrapperType,

@@ -137,6 +137,13 @@ TEST_F(TablesLoading, ABadFileFailsItsSourceAndGivesWayInTheCache) {
   }
 }
 
+TEST_F(TablesLoading, AFileMayOpenWithAByteOrderMark) {
+  BuiltIn("quarn_tables.json", VersionList("badges", 1));
+  BuiltIn("1_badges.jsongz", Gzip("\xEF\xBB\xBF"
+                                  R"({"list": [{"id": 1, "name": "app"}]})"));
+  EXPECT_EQ(Load(), "app");
+}
+
 TEST_F(TablesLoading, AnUnknownVersionTakesWhatThereIsOfThatVeryTable) {
   web.On("/a/version.json", {.body = R"({"tables": []})"});
   web.On("/a/0_badges.json.gz", {.body = TableFile("web")});
