@@ -1,0 +1,111 @@
+// The hosts as a program of their own, which games share: started, stopped and killed here.
+
+#include <csignal>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "sdk/deployment.h"
+#include "tests/local/client_fixture.h"
+#include "tests/support/test_run.h"
+
+extern char** environ;
+
+namespace local {
+namespace {
+
+using testing::HasSubstr;
+
+// The program, until it is stopped or this is destroyed.
+class Services {
+ public:
+  // Returns once it has said that it listens.
+  explicit Services(const base::Path& dataDir) {
+    const std::string program = (base::ProgramFolder().parent_path() / "bin/lookalike-services");
+    const std::string folder = dataDir.string();
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const char* arguments[] = {program.c_str(), "--data-dir", folder.c_str(), nullptr};
+    const int failed = posix_spawn(&_pid, program.c_str(), &actions, nullptr,
+                                   const_cast<char**>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (failed) _pid = 0;
+
+    // Its greeting ends with this. The pipe ends sooner when the program fails.
+    char buffer[4096];
+    while (greeting.find("of its own.") == std::string::npos) {
+      const ssize_t size = read(output[0], buffer, sizeof buffer);
+      if (size <= 0) break;
+      greeting.append(buffer, size);
+    }
+    close(output[0]);
+  }
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+  ~Services() {
+    if (_pid) Stop(SIGKILL);
+  }
+
+  // The status with which it ended.
+  int Stop(int signal) {
+    kill(_pid, signal);
+    int status = 0;
+    waitpid(std::exchange(_pid, 0), &status, 0);
+    return status;
+  }
+
+  std::string greeting;
+
+ private:
+  pid_t _pid = 0;
+};
+
+class ServicesProgram : public ClientFixture, public testing::Test {
+ protected:
+  ~ServicesProgram() override { game.Quit(); }
+
+  QuarnContext& Launch(const sdk::Deployment& deployment) {
+    game.Restart();
+    const base::Map backend{{"client_key", "lookalike-local"},
+                            {"server_urls", base::List{deployment.liveBackend.socketHosts.at(0)}}};
+    return ClientFixture::Launch(backend, deployment.caFile);
+  }
+
+  const support::TempDir data;
+  const base::Path deploymentFile = data / "deployment.json";
+};
+
+TEST_F(ServicesProgram, KeepsAnAcknowledgedWriteWhenKilledAndItsPortsWhenStartedAgain) {
+  sdk::Deployment first;
+  {
+    Services services(data.Path());
+    EXPECT_THAT(services.greeting, HasSubstr("lookalike' --deployment '" +
+                                             deploymentFile.string() + "'"));
+    first = sdk::Deployment::Load(deploymentFile);
+    QuarnContext& context = Launch(first);
+    ASSERT_TRUE(LogIn(context));
+    EXPECT_EQ(Ask(context, "attr.set", {{"key", "currentLevel"}, {"val", 12}}).errorCode, "ok");
+    const int status = services.Stop(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+
+  Services services(data.Path());
+  EXPECT_EQ(sdk::Deployment::Load(deploymentFile), first);
+  QuarnContext& context = Launch(first);
+  ASSERT_TRUE(LogIn(context));
+  EXPECT_EQ(context.Auth()->UserID(), 1);
+  EXPECT_EQ(Ask(context, "attr.get", {{"key", "currentLevel"}}).data["val"], base::Value(12));
+
+  const int status = services.Stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace local
