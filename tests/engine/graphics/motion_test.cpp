@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "engine/graphics/particles.h"
 #include "engine/scene/game_time.h"
 #include "engine/scene/scene.h"
+#include "engine/sdl/speaker.h"
 #include "tests/support/engine/test_engine.h"
 
 namespace engine {
@@ -71,6 +73,21 @@ TEST(Audio, SoundsPlayOnceOverTheLoopAndNeverOverdrive) {
   std::array<float, 5> out{};
   audio.Mix(out);
   EXPECT_EQ(out, (std::array{1.0F, 0.25F, 0.75F, -0.25F, 0.25F}));
+}
+
+TEST(Audio, WithNoSoundDeviceTheGameRunsSilent) {
+  const support::LogCapture log;
+  setenv("SDL_AUDIODRIVER", "none-here", 1);
+  Audio audio;
+  {
+    const Speaker speaker(audio);
+    audio.Play(std::make_shared<std::vector<float>>(std::vector{1.0F}));
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_TRUE(log.Has("runs silent"));
+  std::array<float, 1> out{};
+  audio.Mix(out);
+  EXPECT_EQ(out[0], 1.0F);
 }
 
 }  // namespace

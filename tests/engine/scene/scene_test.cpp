@@ -71,6 +71,23 @@ TEST(Scene, AFailingComponentIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(engine.log.Count("probe failed"), 3);
 }
 
+Routine FailAfter(base::Duration delay) {
+  co_await GameTime(delay);
+  throw std::runtime_error("routine failed");
+}
+
+TEST(Scene, AFailingRoutineIsLoggedAndTheOthersGoOn) {
+  TestEngine engine;
+  bool done = false;
+  Component& component = Scene::Create("Object").Add<Component>();
+  component.StartRoutine(FailAfter(1s));
+  component.StartRoutine(SetAfter(done, 2s));
+  Scene::Create("Other").Add<Component>().StartRoutine(FailAfter(0s));
+  engine.Advance(3s);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(engine.log.Count("routine failed"), 2);
+}
+
 TEST(Scene, PauseStopsFramesAndQuitComesBeforeDestruction) {
   std::string calls;
   TestEngine engine;
