@@ -86,8 +86,8 @@ TEST_F(ServicesProgram, KeepsAnAcknowledgedWriteWhenKilledAndItsPortsWhenStarted
   sdk::Deployment first;
   {
     Services services(data.Path());
-    EXPECT_THAT(services.greeting, HasSubstr("lookalike' --deployment '" +
-                                             deploymentFile.string() + "'"));
+    EXPECT_THAT(services.greeting,
+                HasSubstr("lookalike' --deployment '" + deploymentFile.string() + "'"));
     first = sdk::Deployment::Load(deploymentFile);
     QuarnContext& context = Launch(first);
     ASSERT_TRUE(LogIn(context));
