@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "net/trust.h"
+#include "tests/support/local/local_hosts.h"
 #include "tests/support/net/scripted_http.h"
 #include "tests/support/test_run.h"
 
@@ -71,6 +73,17 @@ TEST_F(Http, TimesOutOnTheRunsClockAndACancelledCallStaysSilent) {
   run.waitsForTransfers = true;
   run.Settle();
   EXPECT_EQ(outcome, HttpOutcome::TimedOut);
+}
+
+TEST_F(Http, TrustsAHostOnlyWhenItsCertificateIsTrusted) {
+  const support::LocalHosts hosts(run.clock);
+  const std::string root = hosts.Addresses().primaryContentRoot;
+  ASSERT_TRUE(root.starts_with("https://")) << root;
+  const auto outcome = [&](const std::string& url) { return run.Await(Fetch({url})).outcome; };
+
+  EXPECT_EQ(outcome(root + "/version.json"), HttpOutcome::ConnectionError);
+  TrustCertificate(hosts.Addresses().certificateFile);
+  EXPECT_NE(outcome(root + "/version.json"), HttpOutcome::ConnectionError);
 }
 
 TEST_F(Http, QuittingDropsATransferUnderWay) {
