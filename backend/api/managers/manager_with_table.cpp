@@ -1,5 +1,6 @@
 #include "backend/api/managers/manager_with_table.h"
 
+#include "base/log.h"
 #include "base/waits.h"
 
 namespace Tavro::Quarn::Api {
@@ -57,10 +58,13 @@ bool Manager::Send(const std::string& messageType, const MessageData& data) cons
 base::Routine Manager::WaitForTableLoaded() {
   while (!_table->Loaded()) co_await base::RealTime(kTablePollPeriod);
 
+  // Each message is handled on its own, as it would have been on arrival: one that cannot be
+  // handled is logged and does not cost the others behind it.
   while (!_waitingTableMessages.empty()) {
     const QueuedMessage message = std::move(_waitingTableMessages.front());
     _waitingTableMessages.pop_front();
-    OnQuarnMessageReceived(message.messageType, message.errorCode, message.data, 0);
+    base::LogFailure(
+        [&] { OnQuarnMessageReceived(message.messageType, message.errorCode, message.data, 0); });
   }
 }
 

@@ -41,6 +41,18 @@ TEST_F(Badges, MessagesWaitForTheTableAndKeepTheirOrder) {
   EXPECT_THAT(heard.Take(), ElementsAre("['list',2]", "['level',3]"));
 }
 
+TEST_F(Badges, AHeldMessageThatCannotBeHandledCostsNoOther) {
+  Push("badgeV2.get", "{'list':[{'id':1},7]}");
+  Push("badgeV2.get", "{'list':[{'id':1}]}");
+  Push("badgeV2.level", "null");
+  Push("badgeV2.level", "{'id':1,'level':3}");
+  LoadTable("{}");
+  game.Advance(100ms);
+  EXPECT_EQ(game.log.Count("The value is not a map"), 1);
+  EXPECT_EQ(game.log.Count("The message's data"), 1);
+  EXPECT_THAT(heard.Take(), ElementsAre("['list',1]", "['level',3]"));
+}
+
 TEST_F(Badges, HeldMessagesGoWithTheCommunicator) {
   Push("badgeV2.get", "{'list':[{'id':1}]}");
   QuarnApi::Context().Dispose();
