@@ -29,6 +29,7 @@ constexpr Vec2 kPictureSize{800, 500};
 // Ten seconds of frames are plenty for any step of the game; content may take longer.
 constexpr base::Duration kStep = 10s;
 constexpr base::Duration kLevelStart = 120s;
+constexpr char kLevelFolder[] = "trux/5-9b";
 
 bool Reachable(TestEngine& app, std::string_view name) {
   const engine::Object* object = app.Visible(name);
@@ -84,8 +85,28 @@ void WriteProgress(int level) {
 
 base::Path TestApp::ContentFolder() { return base::ProgramFolder().parent_path() / "content"; }
 
-TestApp::TestApp(Options options) : _options(std::move(options)), _hosts(clock, ContentFolder()) {
+TestContent::TestContent(int levels) {
+  const base::Path from = TestApp::ContentFolder() / kLevelFolder;
+  for (int level = 1; level <= levels; ++level) {
+    for (const char* part : {"_0.jpg", "_1.jpg", "_data.json", "_preview.jpg"}) {
+      const std::string name = fmt::format("{0}{1}", level, part);
+      base::WriteFile(File(name), base::ReadBytes(from / name).value());
+    }
+  }
+  Write("images.json", fmt::format(R"({{"count": {0}}})", levels));
+  base::WriteFile(Path() / "wuj/version.json",
+                  base::ReadBytes(TestApp::ContentFolder() / "wuj/version.json").value());
+}
+
+base::Path TestContent::File(const std::string& name) const { return Path() / kLevelFolder / name; }
+
+void TestContent::Write(const std::string& name, std::string_view text) const {
+  base::WriteFile(File(name), text);
+}
+
+TestApp::TestApp(Options options) : _options(std::move(options)), _hosts(clock, _options.content) {
   SetRemoteConfig(_options.remoteConfig);
+  if (!_options.online) SetOnline(false);
   Launch();
   WriteProgress(_options.level);
   StartGame();
@@ -99,6 +120,14 @@ void TestApp::SetRemoteConfig(const base::Map& values) {
   auto config = base::Convert<base::Map>(base::ParseJson(base::ReadText(defaults).value()));
   for (const auto& [key, value] : values) config.Set(key, value);
   _hosts.SetRemoteConfig(config);
+}
+
+void TestApp::SetOnline(bool online) {
+  using local::Host;
+  for (const Host host : {Host::Udp, Host::WebSocket, Host::Api, Host::PrimaryContent,
+                          Host::FallbackContent, Host::Config, Host::Terms}) {
+    online ? _hosts.Open(host) : _hosts.Close(host);
+  }
 }
 
 void TestApp::Launch() {

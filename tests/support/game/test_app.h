@@ -53,6 +53,21 @@ class Player {
   TestApp& _app;
 };
 
+// A few levels of the build's content in a folder of their own, to be spoilt by a test.
+class TestContent {
+ public:
+  // Levels 1 to `levels`, with an "images.json" that counts them.
+  explicit TestContent(int levels);
+
+  const base::Path& Path() const { return _folder.Path(); }
+  // The level files as the hosts serve them: "N_0.jpg", "N_data.json", "images.json" ...
+  base::Path File(const std::string& name) const;
+  void Write(const std::string& name, std::string_view text) const;
+
+ private:
+  TempDir _folder;
+};
+
 class TestApp : public TestEngine {
  public:
   struct Options {
@@ -60,8 +75,10 @@ class TestApp : public TestEngine {
     int level = 0;
     // Over the game's defaults. Values are texts.
     base::Map remoteConfig;
+    // What the content hosts serve; by default the content that the build made.
+    base::Path content = ContentFolder();
     // With false the game starts with every host closed.
-    bool network = true;
+    bool online = true;
   };
 
   TestApp() : TestApp(Options{}) {}
@@ -73,6 +90,8 @@ class TestApp : public TestEngine {
   // Runs frames until the level list is up and takes taps.
   bool WaitForMenu();
   void SetRemoteConfig(const base::Map& values);
+  // Closes or opens every host, as the device's network would.
+  void SetOnline(bool online);
 
   class Player& Player() { return _player; }
   LocalHosts& Hosts() { return _hosts; }
