@@ -1,0 +1,246 @@
+#include "backend/core/transport/kcp_transport.h"
+
+#include <gtest/gtest.h>
+
+#include "backend/core/analytics/analytics.h"
+#include "backend/core/config/config.h"
+#include "backend/core/context/context.h"
+#include "base/compression.h"
+#include "base/digest.h"
+#include "tests/support/backend/kcp_peer.h"
+#include "tests/support/engine/test_engine.h"
+#include "tests/support/net/hex.h"
+
+namespace Tavro::Quarn {
+namespace {
+
+using namespace std::chrono_literals;
+using support::Concat;
+using support::FromHex;
+using support::KcpPeer;
+
+constexpr std::uint8_t kChunk = 5;
+constexpr std::uint8_t kCompressedChunk = 6;
+constexpr std::uint8_t kBatch = 7;
+
+std::string Hex(std::string_view text) { return base::ToHex(FromHex(text)); }
+
+std::vector<std::string> AsHex(const std::vector<base::Bytes>& all) {
+  std::vector<std::string> hex;
+  for (const base::Bytes& bytes : all) hex.push_back(base::ToHex(bytes));
+  return hex;
+}
+
+// A map whose MessagePack form is 81 A1 <key> <header> <text of `size` bytes>: its header is 3
+// bytes long from 256 bytes on, 5 from 65536 on.
+QuarnObject Padded(char key, std::size_t size) {
+  return QuarnObject{{std::string(1, key), std::string(size, 'p')}};
+}
+
+class KcpTransportTest : public testing::Test {
+ protected:
+  KcpTransportTest() {
+    context->Config()->Initialize(QuarnObject{{"client_key", "key"},
+                                              {"server_udp_urls", base::List{peer.Address()}},
+                                              {"compression", QuarnObject{{"enabled", false}}}});
+    transport = std::make_shared<KcpTransport>(context->Config(),
+                                               QuarnServices::Analytics()->GetTracker(""));
+    transport->SetHandlers({
+        .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
+        .ConnectionClosedHandler = [this](Transport&) { ++closed; },
+        .MessageReceivedHandler =
+            [this](std::optional<QuarnObject> message) { received.push_back(*message); },
+    });
+  }
+
+  void TearDown() override {
+    transport->Dispose();
+    app.Quit();
+  }
+
+  bool RunUntil(const std::function<bool()>& done, base::Duration limit = 10s) {
+    return app.RunUntilPeer(
+        [&] {
+          peer.Receive();
+          return done();
+        },
+        limit);
+  }
+
+  void Open() {
+    transport->Connect();
+    ASSERT_TRUE(RunUntil([&] { return opened == 1; }));
+    peer.messages.clear();
+    peer.datagrams.clear();
+  }
+
+  // Runs until the peer has `count` messages, and then a little longer to see that no more come.
+  std::vector<base::Bytes> Sent(std::size_t count) {
+    EXPECT_TRUE(RunUntil([&] { return peer.messages.size() >= count; }));
+    app.Advance(300ms);
+    peer.Receive();
+    return peer.messages;
+  }
+
+  support::TestEngine app;
+  KcpPeer peer;
+  base::Handle<QuarnContext> context = QuarnContext::GetInstance();
+  std::shared_ptr<KcpTransport> transport;
+  int opened = 0;
+  int closed = 0;
+  std::vector<QuarnObject> received;
+};
+
+TEST_F(KcpTransportTest, OpensWithAHandshakeAndSendsAFramedRequest) {
+  transport->Connect();
+  ASSERT_TRUE(RunUntil([&] { return opened == 1; }));
+  // The first datagram: reliable channel, KCP data segment 0 at time 0, the handshake header.
+  EXPECT_EQ(base::ToHex(peer.datagrams.at(0)),
+            Hex("01 00000000 51 00 0010 00000000 00000000 00000000 01000000 01"));
+  EXPECT_TRUE(transport->Connected());
+  EXPECT_TRUE(transport->ConnectionEstablished());
+  peer.messages.clear();
+
+  // Ten bytes of MessagePack, after the opcode and a length that counts itself.
+  transport->SendMessage(QuarnObject{{"abcdefg", 1}});
+  const auto sent = Sent(1);
+  EXPECT_EQ(AsHex(peer.Messages(KcpPeer::kData)),
+            std::vector{Hex("04 0E000000 81 A7 61 62 63 64 65 66 67 01")});
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(KcpTransportTest, ReadsFramesWholeOrInChunksInAnyOrder) {
+  Open();
+  const base::Bytes payload = FromHex("81 A7 61 62 63 64 65 66 67 01");
+  const auto data = [&](std::string_view header, const base::Bytes& tail = {}) {
+    return Concat({FromHex("03"), FromHex(header), payload, tail});
+  };
+  peer.SendReliable(data("05 0A000000"));
+  // Bytes after the length are not read.
+  peer.SendReliable(data("05 0A000000", FromHex("FF FF")));
+  // A length beyond the frame, and opcodes that the client does not take.
+  peer.SendReliable(data("05 0B000000"));
+  peer.SendReliable(data("04 0A000000"));
+  peer.SendReliable(data("C8 0A000000"));
+
+  // A chunked message carries only its payload: 2343 bytes in three chunks, sent 2, 0, 1.
+  const QuarnObject large = Padded('z', 2343 - 6);
+  base::Bytes packed;
+  const auto whole = MessagePack::MessagePackSerializerNonAlloc().Serialize(packed, large);
+  ASSERT_EQ(whole.size(), 2343u);
+  const auto chunk = [&](std::uint8_t header, std::uint8_t id, std::uint8_t index,
+                         std::uint8_t count, base::ByteView bytes) {
+    const base::ByteView part =
+        bytes.subspan(index * 1171, std::min<std::size_t>(1171, bytes.size() - index * 1171));
+    return Concat({base::Bytes{header, id, index, count}, part});
+  };
+  for (const std::uint8_t index : {2, 0, 1}) peer.SendReliable(chunk(kChunk, 9, index, 3, whole));
+  // A compressed payload in chunks of its own id.
+  const base::Bytes deflated = base::Deflate(whole);
+  peer.SendReliable(chunk(kCompressedChunk, 10, 0, 1, deflated));
+
+  ASSERT_TRUE(RunUntil([&] { return received.size() >= 4; }));
+  app.Advance(300ms);
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[0], QuarnObject({{"abcdefg", 1}}));
+  EXPECT_EQ(received[1], received[0]);
+  EXPECT_EQ(received[2], large);
+  EXPECT_EQ(received[3], large);
+  EXPECT_TRUE(app.log.Has(
+      "ProcessMessage - Message length ($11 bytes) is greater than the buffer size ($15 bytes)"));
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(KcpTransportTest, CutsLongFramesIntoChunksAndRefusesThoseBeyond255) {
+  Open();
+  // 1171 + 5 bytes of frame: two chunks, the second of 5 bytes.
+  const QuarnObject message = Padded('a', 1176 - 5 - 6);
+  transport->SendMessage(message);
+  Sent(2);
+  const std::vector<base::Bytes> chunks = peer.Messages(kChunk);
+  ASSERT_EQ(chunks.size(), 2u);
+  base::Bytes packed(5);
+  const auto frame = MessagePack::MessagePackSerializerNonAlloc().Serialize(packed, 5, message);
+  frame[0] = 4;
+  frame[1] = 0x97;  // 1171 + 4, little-endian
+  frame[2] = 0x04;
+  EXPECT_EQ(base::ToHex(chunks[0]),
+            base::ToHex(Concat({FromHex("01 00 02"), base::ByteView(frame).first(1171)})));
+  EXPECT_EQ(base::ToHex(chunks[1]),
+            base::ToHex(Concat({FromHex("01 01 02"), base::ByteView(frame).subspan(1171)})));
+
+  // 255 chunks still go; one byte more cannot be counted in the chunk header.
+  peer.messages.clear();
+  transport->SendMessage(Padded('b', 255 * 1171 - 5 - 8));
+  EXPECT_EQ(Sent(255).size(), 255u);
+  EXPECT_EQ(peer.Messages(kChunk).back()[0], 2);
+  peer.messages.clear();
+  transport->SendMessage(Padded('c', 255 * 1171 - 5 - 8 + 1));
+  app.Advance(1s);
+  peer.Receive();
+  EXPECT_TRUE(peer.Messages(kChunk).empty());
+  EXPECT_TRUE(app.log.Has("needs more than 255 chunks. Not sent.", base::LogKind::Error));
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
+  Open();
+  transport->SendBatch({QuarnObject{{"a", 1}}, QuarnObject{{"b", 2}}, QuarnObject{{"c", 3}}});
+  Sent(1);
+  EXPECT_EQ(AsHex(peer.Messages(kBatch)),
+            std::vector{Hex("050000 04 81A16101  050000 04 81A16202  050000 04 81A16303")});
+
+  // 1 + 3 + 1172 fills a batch exactly; one byte more goes alone.
+  peer.messages.clear();
+  transport->SendBatch(
+      {Padded('a', 1172 - 1 - 6), Padded('b', 1173 - 1 - 6), QuarnObject{{"c", 3}}});
+  Sent(3);
+  ASSERT_EQ(peer.messages.size(), 3u);
+  EXPECT_EQ(peer.messages[0].size(), 1176u);
+  EXPECT_EQ(peer.messages[0][0], kBatch);
+  EXPECT_EQ(base::ToHex(base::ByteView(peer.messages[0]).first(5)), Hex("07 940400 04"));
+  // Alone, an item goes as it is, with no length field.
+  EXPECT_EQ(base::ToHex(base::ByteView(peer.messages[1]).first(5)), Hex("03 04 81 A1 62"));
+  EXPECT_EQ(peer.messages[1].size(), 1 + 1173u);
+  EXPECT_EQ(base::ToHex(peer.messages[2]), Hex("07 050000 04 81A16303"));
+}
+
+TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
+  Open();
+  peer.SendDatagram(FromHex("09 01 02"));
+  peer.SendDatagram(FromHex("01 01000000"));
+  peer.SendReliable(FromHex("07 010000 05"));
+  app.Advance(500ms);
+  peer.Receive();
+  EXPECT_TRUE(app.log.Has("Invalid KCP channel header: 9"));
+  EXPECT_TRUE(app.log.Has("KCP Input failed with error=-2 for buffer with length=4"));
+  EXPECT_EQ(closed, 0);
+
+  // A chunk of a message of no chunks falls outside it.
+  peer.SendReliable(FromHex("05 01 00 00 AA"));
+  ASSERT_TRUE(RunUntil([&] { return closed == 1; }));
+  EXPECT_TRUE(app.log.Has("falls outside its message", base::LogKind::Error));
+  EXPECT_FALSE(transport->Started());
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(KcpTransportTest, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
+  peer.silent = true;
+  transport->Connect();
+  ASSERT_TRUE(RunUntil([&] { return closed == 1; }, 20s));
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(app.log.Has(
+      "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
+}
+
+TEST_F(KcpTransportTest, DisconnectSaysFarewellAndClosesOnce) {
+  Open();
+  transport->Disconnect();
+  transport->Disconnect();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(transport->ConnectionEstablished());
+  ASSERT_TRUE(RunUntil([&] { return !peer.Messages(KcpPeer::kDisconnect).empty(); }));
+}
+
+}  // namespace
+}  // namespace Tavro::Quarn
