@@ -20,10 +20,17 @@ struct Way {
   Implementation webSocket = Implementation::CallbackWebSocket;
   // Over HTTP an answer is all that ever comes back.
   bool pushes = true;
+  // Large messages each way.
+  bool compressed = true;
 };
 
 const Way kWays[] = {
     {"Kcp", {"server_udp_address", "server_udp_port"}},
+    {"KcpUncompressed",
+     {"server_udp_address", "server_udp_port"},
+     Implementation::CallbackWebSocket,
+     true,
+     false},
     {"CallbackWebSocket", {"server_urls"}},
     {"ClientWebSocket", {"server_urls"}, Implementation::ClientWebSocket},
     {"Http", {"server_http_address"}, Implementation::CallbackWebSocket, false},
@@ -61,6 +68,7 @@ class Transports : public ClientFixture, public testing::TestWithParam<Way> {
     for (const char* entry : kTransportEntries) {
       if (!std::ranges::count(GetParam().entries, std::string_view(entry))) backend.Remove(entry);
     }
+    if (!GetParam().compressed) backend.Set("compression", base::Map{{"enabled", false}});
     QuarnContext& context = ClientFixture::Launch(backend, hosts.Addresses().certificateFile, id);
     context.Config()->WebSocketImplementation = GetParam().webSocket;
     return context;
