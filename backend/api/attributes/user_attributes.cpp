@@ -1,5 +1,7 @@
 #include "backend/api/attributes/user_attributes.h"
 
+#include "backend/api/modules/user_attr.h"
+
 namespace Tavro::Quarn::Api {
 
 QuarnApiUserAttributes::QuarnApiUserAttributes(AbstractQuarnApiService& quarnApiService) {
@@ -17,12 +19,12 @@ void QuarnApiUserAttributes::OnMessageReceived(const std::string& messageType, c
 
 void QuarnApiUserAttributes::UpdateValues(const base::Value& rawList) {
   for (const base::Value& element : ReadValue<base::List>(rawList)) {
-    const QuarnObject entry = AsMap(element);
-    const auto found = _attributes.find(entry.SafeGetString("key"));
+    const UserAttribute entry(AsMap(element));
+    const auto found = _attributes.find(entry.key);
     if (found == _attributes.end()) continue;
     // A handler of the change may register another attribute in this one's place.
     const auto attribute = found->second;
-    attribute->SetValue(entry["val"]);
+    attribute->SetValue(entry.val);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/api/modules/logic.h"
 #include "backend/core/services/services.h"
 
 namespace Tavro::Quarn::Api {
@@ -36,7 +37,7 @@ LogicNode::LogicNode(const QuarnObject& data, const IQuarnTable<QuarnTableLogicI
 
   if (const auto reported = data.GetList("vars")) {
     vars = std::make_shared<std::vector<QuarnLogicNodeVar>>();
-    for (const base::Value& element : *reported) AddVar(AsMap(element));
+    for (const base::Value& element : *reported) AddVar(UserLogicVar(AsMap(element)));
   }
 }
 
@@ -50,18 +51,13 @@ void LogicNode::FindRow(const IQuarnTable<QuarnTableLogicItem>& logicTable) {
   }
 }
 
-void LogicNode::AddVar(const QuarnObject& reported) {
-  const std::string name = reported.SafeGetString("name");
-  const std::string type = reported.SafeGetString("type");
-  const int value = reported.SafeGetValue<int>("value");
-  const int maxValue = reported.SafeGetValue<int>("maxValue");
-
-  if (const auto* raw = FindBy(node->vars, &QuarnTableLogicRawNodeVar::name, name)) {
-    vars->push_back({TypedVar::From(raw), value, maxValue});
-  } else if (const auto* check = FindBy(node->checks, &RawCheck::type, type);
-             check && !type.empty()) {
-    vars->push_back({TypedVar::From(check), value, maxValue});
-    RefreshTimerVar(type, value);
+void LogicNode::AddVar(const UserLogicVar& reported) {
+  if (const auto* raw = FindBy(node->vars, &QuarnTableLogicRawNodeVar::name, reported.name)) {
+    vars->push_back({TypedVar::From(raw), reported.value, reported.maxValue});
+  } else if (const auto* check = FindBy(node->checks, &RawCheck::type, reported.type);
+             check && !reported.type.empty()) {
+    vars->push_back({TypedVar::From(check), reported.value, reported.maxValue});
+    RefreshTimerVar(reported.type, reported.value);
   }
 }
 

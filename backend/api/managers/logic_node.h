@@ -13,6 +13,8 @@
 
 namespace Tavro::Quarn::Api {
 
+struct UserLogicVar;
+
 struct QuarnLogicNodeVar {
   std::string name() const { return var ? var->name : ""; }
   // 0 unless this is a cond-counter.
@@ -52,7 +54,7 @@ class LogicNode {
 
  private:
   void FindRow(const IQuarnTable<QuarnTableLogicItem>& logicTable);
-  void AddVar(const QuarnObject& reported);
+  void AddVar(const UserLogicVar& reported);
 };
 
 }  // namespace Tavro::Quarn::Api

@@ -72,14 +72,11 @@ base::Routine TablesLoader::LoadTable(TablesLoaderItem item, Pass& pass) {
   const std::int64_t version = listed == pass.versions.end() ? 0 : listed->second;
 
   std::exception_ptr error;
-  // A table that waited for its place while the pass was stopped is not tried at all.
-  if (!pass.cancellation.stop_requested()) {
-    try {
-      if (co_await LoadTableAsync(item, version, pass.cancellation.get_token())) co_return;
-    } catch (...) {
-      error = std::current_exception();
-      _logger->Trace("Load {0} - Exception: {1}", item.Name, base::Describe(error));
-    }
+  try {
+    if (co_await LoadTableAsync(item, version, pass.cancellation.get_token())) co_return;
+  } catch (...) {
+    error = std::current_exception();
+    _logger->Trace("Load {0} - Exception: {1}", item.Name, base::Describe(error));
   }
 
   if (std::exchange(pass.failed, true)) co_return;
