@@ -2,12 +2,14 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "net/http.h"
 #include "sdk/deployment.h"
 #include "tests/local/client_fixture.h"
 #include "tests/support/test_run.h"
@@ -23,17 +25,20 @@ using testing::HasSubstr;
 class Services {
  public:
   // Returns once it has said that it listens.
-  explicit Services(const base::Path& dataDir) {
+  explicit Services(const base::Path& dataDir, const base::Path& content = {}) {
     const std::string program = (base::ProgramFolder().parent_path() / "bin/lookalike-services");
     const std::string folder = dataDir.string();
+    const std::string contentFolder = content.string();
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const char* arguments[] = {program.c_str(), "--data-dir", folder.c_str(), nullptr};
+    std::vector<const char*> arguments = {program.c_str(), "--data-dir", folder.c_str()};
+    if (!content.empty()) arguments.insert(arguments.end(), {"--content", contentFolder.c_str()});
+    arguments.push_back(nullptr);
     const int failed = posix_spawn(&_pid, program.c_str(), &actions, nullptr,
-                                   const_cast<char**>(arguments), environ);
+                                   const_cast<char**>(arguments.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (failed) _pid = 0;
@@ -78,6 +83,14 @@ class ServicesProgram : public ClientFixture, public testing::Test {
     return ClientFixture::Launch(backend, deployment.caFile);
   }
 
+  std::string Get(const std::string& url) {
+    const auto response = std::make_shared<std::optional<net::HttpResponse>>();
+    const net::HttpCall call({.url = url},
+                             [response](net::HttpResponse answer) { *response = answer; });
+    EXPECT_TRUE(game.RunUntilPeer([&] { return response->has_value(); }));
+    return response->value_or(net::HttpResponse()).Text();
+  }
+
   const support::TempDir data;
   const base::Path deploymentFile = data / "deployment.json";
 };
@@ -85,11 +98,14 @@ class ServicesProgram : public ClientFixture, public testing::Test {
 TEST_F(ServicesProgram, KeepsAnAcknowledgedWriteWhenKilledAndItsPortsWhenStartedAgain) {
   sdk::Deployment first;
   {
-    Services services(data.Path());
+    const support::TempDir content;
+    base::WriteFile(content / "wuj/version.json", R"({"version":3})");
+    Services services(data.Path(), content.Path());
     EXPECT_THAT(services.greeting,
                 HasSubstr("lookalike' --deployment '" + deploymentFile.string() + "'"));
     first = sdk::Deployment::Load(deploymentFile);
     QuarnContext& context = Launch(first);
+    EXPECT_EQ(Get(first.contentHosts[1] + "/wuj/version.json"), R"({"version":3})");
     ASSERT_TRUE(LogIn(context));
     EXPECT_EQ(Ask(context, "attr.set", {{"key", "currentLevel"}, {"val", 12}}).errorCode, "ok");
     const int status = services.Stop(SIGKILL);
