@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/graphics/camera.h"
@@ -144,6 +146,22 @@ TEST(LineRenderer, SimplifyingKeepsTheEndsAndTheCorners) {
   line.Simplify(1);
   EXPECT_EQ(line.Positions(),
             (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}, {5, 11.1F}, {0, 10}, {0, 0}}));
+}
+
+TEST_F(Drawing, ANamedScreenshotIsAlsoSavedAsAPngOfTheSamePixels) {
+  const support::TempDir folder;
+  AddBox(layer, {-20, 10}, {60, 30}, {.color = kRed});
+  setenv("LOOKALIKE_SCREENSHOTS", folder.Path().c_str(), 1);
+  const Bitmap shown = engine.Screenshot("box");
+  unsetenv("LOOKALIKE_SCREENSHOTS");
+  const std::optional<base::Bytes> file = base::ReadBytes(folder / "box.png");
+  ASSERT_TRUE(file);
+  const std::optional<Bitmap> saved = DecodePicture(*file);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->width, 200);
+  EXPECT_EQ(saved->height, 200);
+  EXPECT_EQ(saved->pixels, shown.pixels);
+  EXPECT_EQ(shown.Row(99 - 10)[100 - 20], kRedPixel);
 }
 
 }  // namespace
