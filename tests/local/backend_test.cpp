@@ -163,6 +163,36 @@ TEST_F(BackendChecks, ProvesASocialLoginByItsTokenAndGivesASecondDeviceCredentia
   }
 }
 
+TEST_F(BackendChecks, ReadsAnAccountByItsDevicesLoginWithoutALogin) {
+  auto owner = Connect();
+  const QuarnObject registration{
+      {"ckey", kKey}, {"auths", base::List{base::Map{{"provider", "dvid"}, {"login", "phone"}}}}};
+  ASSERT_EQ(CodeOf(*owner, "auth.registerAndLogin", registration), "ok");
+  ASSERT_EQ(CodeOf(*owner, "attr.set", {{"key", "currentLevel"}, {"val", 5}}), "ok");
+
+  auto stranger = Connect();
+  const QuarnObject asked{{"ckey", kKey}, {"provider", "dvid"}, {"login", "phone"}};
+  QuarnObject level = asked.Clone();
+  level.Set("key", "currentLevel");
+  const auto [code, data] = Ask(*stranger, "auth.getAttr", level);
+  EXPECT_EQ(code, "ok");
+  EXPECT_EQ(data["name"], "Player1");
+  EXPECT_EQ(data["val"], base::Value(5));
+  QuarnObject progress = asked.Clone();
+  progress.Set("key", "levelsData");
+  EXPECT_EQ(CodeOf(*stranger, "auth.getAttr", progress), "accessDenied");
+}
+
+TEST_F(BackendChecks, RestoresAnAccountOnceForEachToken) {
+  auto [device, credentials] = Register();
+  const std::string token = accounts.IssueRestoreToken(credentials.SafeGetValue<int>("id"));
+  auto lost = Connect();
+  const auto [code, restored] = Ask(*lost, "auth.restore", {{"ckey", kKey}, {"token", token}});
+  ASSERT_EQ(code, "ok");
+  EXPECT_EQ(Ask(*lost, "user.login", LoginOf(restored)).second["id"], credentials["id"]);
+  EXPECT_EQ(CodeOf(*Connect(), "auth.restore", {{"ckey", kKey}, {"token", token}}), "wrongToken");
+}
+
 TEST(Sites, ServeNothingOutsideTheirFolder) {
   const support::TempDir root;
   const support::TempDir outside;
