@@ -1,12 +1,12 @@
 #include "local/backend.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "backend/core/message/message_pack.h"
 #include "backend/core/message/wire.h"
 #include "base/byte_order.h"
 #include "base/compression.h"
-#include "base/digest.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "local/requests.h"
@@ -48,10 +48,15 @@ constexpr RequestType kRequestTypes[] = {
     {"attr.dec", Needs::Login, DecrementAttribute},
 };
 
+// Decimal, since the client's log uploads read it as a number, and never 0, which they send when
+// there is none.
+std::string NewConnectionId() {
+  constexpr std::uint32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  return std::to_string(1 + base::ReadLittleEndian(base::SecureRandomBytes(4)) % kLargest);
+}
+
 QuarnObject LoginData(UserId user) {
-  return {{"id", user},
-          {"name", Accounts::NameOf(user)},
-          {"connectionID", base::ToHex(base::SecureRandomBytes(4))}};
+  return {{"id", user}, {"name", Accounts::NameOf(user)}, {"connectionID", NewConnectionId()}};
 }
 
 QuarnObject Push(std::string_view type, QuarnObject data) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
+#include "base/text.h"
 #include "local/sites.h"
 #include "tests/support/test_run.h"
 
@@ -67,6 +68,10 @@ TEST_F(BackendChecks, AnswersTheLoginMessageBeforeTheRegistration) {
   ASSERT_EQ(peer->received.size(), 2);
   EXPECT_EQ(peer->received[0]["t"], "user.login");
   EXPECT_EQ(peer->received[0]["id"], base::Value(0));
+  // The client's log uploads carry it as a number.
+  const std::string connection =
+      peer->received[0].SafeGetValue<QuarnObject>("data").SafeGetString("connectionID");
+  EXPECT_GT(base::ParseInteger(connection).value_or(0), 0) << connection;
   EXPECT_EQ(peer->received[1]["t"], "auth.registerAndLogin");
   EXPECT_EQ(peer->received[1]["id"], base::Value(4));
 }
