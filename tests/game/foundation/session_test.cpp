@@ -1,10 +1,14 @@
 // The backend session and the progress sync against the local hosts, with the services of the
 // main scene and a level loader that stays in the menu.
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "backend/api/quarn_api.h"
 #include "backend/core/auth/credentials.h"
+#include "base/convert.h"
+#include "base/json.h"
 #include "base/log_file.h"
 #include "base/text.h"
 #include "engine/ui/button.h"
@@ -85,12 +89,7 @@ class Session : public testing::Test {
     sdk::Deployment::Current() = hosts.Deployment();
     logFile.emplace(game.host.dataPath / "log.txt", game.clock, false);
     services.emplace();
-    services->remoteConfig.values = {
-        {"is_live", "true"},
-        {"use_amplitude", "true"},
-        {"fb_bt_active", "true"},
-        {"quarn_project", R"({"client_key": "lookalike-local", "project_name": "lookalike"})"},
-    };
+    services->remoteConfig.values = remoteValues.Clone();
 
     Object& scene = Scene::Create("Services");
     scene.AddChild("PrefsHelper").Add<PrefsHelper>().NoSpacePopupTemplate = NoRoom;
@@ -166,6 +165,12 @@ class Session : public testing::Test {
   support::LocalHosts hosts{game.clock};
   std::optional<base::LogFile> logFile;
   std::optional<support::TestServices> services;
+  base::Map remoteValues = {
+      {"is_live", "true"},
+      {"use_amplitude", "true"},
+      {"fb_bt_active", "true"},
+      {"quarn_project", R"({"client_key": "lookalike-local", "project_name": "lookalike"})"},
+  };
   std::vector<std::string> secrets;
   int shownLevel = -1;
   int listReloads = 0;
@@ -210,6 +215,30 @@ TEST_F(Session, TheSessionComesBackAfterTheServerWasStoppedAndStarted) {
   EXPECT_EQ(ServerValue(1, "currentLevel"), base::Value(3));
   EXPECT_FALSE(support::Events("metrics", "Server disconnect").empty());
   EXPECT_EQ(Settings::GetString(Keys::kUserId), "1");
+}
+
+TEST_F(Session, WithoutABackendConfigurationTheGamePlaysOffline) {
+  // Neither the built-in values nor the remote ones name a project.
+  const support::TempDir assets;
+  std::filesystem::copy(game.host.assetsPath, assets.Path(),
+                        std::filesystem::copy_options::recursive);
+  const base::Path defaults = assets / "builtin/remote_config_defaults.json";
+  auto builtIn = base::Convert<base::Map>(base::ParseJson(base::ReadText(defaults).value()));
+  builtIn.Remove("quarn_project");
+  base::WriteFile(defaults, base::ToJson(builtIn));
+  remoteValues.Remove("quarn_project");
+  game.host.assetsPath = assets.Path();
+  Restart();
+
+  game.Advance(10s);
+  Win(0);
+  Win(1);
+  game.Advance(10s);
+
+  EXPECT_EQ(game.log.Count("plays offline"), 1);
+  EXPECT_TRUE(support::Events("metrics", "Server connect").empty());
+  EXPECT_EQ(Settings::GetString(Keys::kUserId), "");
+  EXPECT_EQ(Settings::GetInt(Keys::kCurrentLevel), 2);
 }
 
 class Merge : public Session {
