@@ -1,0 +1,135 @@
+// A level as a player plays it: finds, the counter, hints and medals.
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "game/play/level_data.h"
+#include "game/play/level_loader.h"
+#include "game/play/session/health_system.h"
+#include "game/play/session/level_controller.h"
+#include "game/play/win_popup.h"
+#include "tests/support/game/test_app.h"
+#include "tests/support/sdk/test_services.h"
+
+namespace {
+
+using support::TestApp;
+using support::TestContent;
+
+int ActiveChildren(const engine::Object& parent) {
+  return static_cast<int>(std::ranges::count_if(
+      parent.Children(), [](const auto& child) { return child->ActiveSelf(); }));
+}
+
+int TicksShown(TestApp& app) {
+  const engine::Object& counter = base::Require(app.Visible("Finds/Counter"), "The counter");
+  return static_cast<int>(std::ranges::count_if(counter.Children(), [](const auto& slot) {
+    return slot->ActiveSelf() && slot->Children().at(0)->ActiveSelf();
+  }));
+}
+
+// A level of `zones` squares in rows, written as the content host serves it.
+std::string ManyZones(int zones) {
+  std::string file = "[";
+  for (int i = 0; i < zones; ++i) {
+    const int x = 20 + (i % 6) * 128;
+    const int y = 30 + (i / 6) * 110;
+    file += fmt::format(
+        R"({0}{{"x":{1},"y":{2},"width":90,"height":90,"path":[{1},{2},{3},{2},{3},{4},{1},{4}]}})",
+        i > 0 ? "," : "", x, y, x + 90, y + 90);
+  }
+  return file + "]";
+}
+
+TEST(LevelSession, EachFindLightsTheNextSlotOfTheCounter) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  EXPECT_EQ(TicksShown(app), 0);
+  app.Player().Find(2, 2);
+  EXPECT_EQ(TicksShown(app), 2);
+  EXPECT_EQ(LevelController::Instance().FoundDiffCount(), 2);
+}
+
+// The counter and the all-found row grow to fit a level of any size.
+TEST(LevelSession, ALevelOfTwelveZonesHasASlotForEach) {
+  const TestContent content(5);
+  content.Write("5_data.json", ManyZones(12));
+  TestApp app{{.level = 4, .content = content.Path()}};
+  app.Player().StartLevel();
+  ASSERT_EQ(app.Player().ZonesLeft(), 12);
+  const engine::Object& counter = *app.Visible("Finds/Counter");
+  EXPECT_EQ(ActiveChildren(counter), 12);
+
+  app.Player().Find(11);
+  EXPECT_EQ(TicksShown(app), 11);
+  app.Player().Find();
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("Finds/AllFound"); }, 5s));
+  EXPECT_EQ(ActiveChildren(*app.Visible("Finds/AllFound")), 12);
+  app.Player().Win();
+}
+
+// The next level of five zones takes the usual counter, and leaves none of the twelve slots.
+TEST(LevelSession, AfterALongLevelTheUsualCounterComesBack) {
+  const TestContent content(6);
+  content.Write("5_data.json", ManyZones(7));
+  TestApp app{{.level = 4, .content = content.Path()}};
+  app.Player().StartLevel();
+  ASSERT_EQ(app.Player().ZonesLeft(), 7);
+  EXPECT_EQ(ActiveChildren(*app.Visible("Finds/Counter")), 7);
+  app.Player().Find(3).Win().Next();
+  ASSERT_EQ(app.Player().ZonesLeft(), 5);
+  EXPECT_EQ(ActiveChildren(*app.Visible("Finds/Counter")), 5);
+  EXPECT_EQ(TicksShown(app), 0);
+}
+
+struct MedalCase {
+  const char* play;
+  bool misses;
+  bool hints;
+  bool lifeMedal;
+  bool hintMedal;
+};
+
+class Medals : public testing::TestWithParam<MedalCase> {};
+
+TEST_P(Medals, TheWinPopupShowsWhatTheLevelEarned) {
+  const MedalCase& play = GetParam();
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  if (play.misses) app.Player().Miss();
+  if (play.hints) {
+    app.Tap("Hint");
+    app.Advance(2s);
+  }
+  app.Player().Win();
+  const WinPopup& popup = base::Require(app.Visible("WinPopup"), "The win popup").Get<WinPopup>();
+  EXPECT_EQ(popup.lifeMedal->ActiveSelf(), play.lifeMedal);
+  EXPECT_EQ(popup.hintMedal->ActiveSelf(), play.hintMedal);
+  EXPECT_NE(app.TextOf("WinPopup/Level").find('5'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelSession, Medals,
+                         testing::Values(MedalCase{"clean", false, false, true, true},
+                                         MedalCase{"miss", true, false, false, true},
+                                         MedalCase{"hint", false, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.play); });
+
+// While a hint is on its way only the hinted zone counts, and a tap elsewhere costs no life.
+TEST(LevelSession, AHintLeadsToOneZoneAndForgivesMisses) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  app.Tap("Hint");
+  app.Advance(2s);
+  const Level& level = *LevelLoader::Instance().GetLevelData();
+  ASSERT_TRUE(level.shapes.at(0).hinted);
+  app.Player().Miss(3);
+  EXPECT_FALSE(app.Shows("LosePopup"));
+  EXPECT_EQ(HealthSystem::Instance()->CurrentHealth(), HealthSystem::MaxHealth);
+
+  app.Player().Find();
+  EXPECT_TRUE(level.shapes.at(0).hasFinded);
+  const auto& record = LevelController::Instance().LevelProcess().levelProcessInfo.at(0);
+  EXPECT_EQ(record.zoneInd, 0);
+  EXPECT_EQ(record.zoneHint, 2);
+}
+
+}  // namespace
