@@ -116,13 +116,20 @@ void Server::OnConnectionSucceeded() { AnalyticCore::Instance()->CastServerConne
 
 void Server::OnConnectionFailed(bool willRestore) {
   if (willRestore) return;
-  ReconnectLater();
+  StopReconnect();
   AnalyticCore::Instance()->CastServerDisconnect();
   Log::Error("OnConnectionFailed");
+  ReconnectLater();
 }
 
-void Server::ReconnectLater() {
+void Server::StopReconnect() {
   if (_reconnect) _reconnect->Stop();
+  _reconnect = nullptr;
+}
+
+// At most one restart waits at a time.
+void Server::ReconnectLater() {
+  StopReconnect();
   _reconnect = RoutineController::StartRoutine(Reconnect(this));
 }
 

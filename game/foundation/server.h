@@ -50,6 +50,7 @@ class Server : public SceneSingleton<Server> {
   void OnConfigInitialized(Tavro::Framework::Config& config);
   void AddQuarnListeners();
   void RemoveQuarnListeners();
+  void StopReconnect();
   void ReconnectLater();
 
   void ProcessQuarnMessage(const std::string& messageType, const std::string& errorCode,

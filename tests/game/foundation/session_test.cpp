@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/foundation/analytic_core.h"
 #include "game/foundation/att_init.h"
+#include "game/foundation/event_controller.h"
 #include "game/foundation/game_state.h"
 #include "game/foundation/level_loader_state.h"
 #include "game/foundation/localizable_text.h"
@@ -201,6 +202,12 @@ TEST_F(Session, ANewInstallRegistersAndItsProgressReachesTheServer) {
 
 TEST_F(Session, TheSessionComesBackAfterTheServerWasStoppedAndStarted) {
   ASSERT_TRUE(LoggedIn());
+  // Two failures at once leave one restart waiting.
+  EventController::Invoke(EventMessage::Disconnect, false);
+  EventController::Invoke(EventMessage::Disconnect, false);
+  game.Advance(3s);
+  EXPECT_EQ(game.log.Count("Reconnect"), 1);
+
   hosts.Stop();
   ASSERT_TRUE(game.RunUntilPeer([&] { return game.log.Has("OnConnectionFailed"); }));
   game.Advance(5s);
@@ -239,6 +246,27 @@ TEST_F(Session, WithoutABackendConfigurationTheGamePlaysOffline) {
   EXPECT_TRUE(support::Events("metrics", "Server connect").empty());
   EXPECT_EQ(Settings::GetString(Keys::kUserId), "");
   EXPECT_EQ(Settings::GetInt(Keys::kCurrentLevel), 2);
+}
+
+TEST_F(Session, GarbageOnTheServerLeavesTheDevicesProgressAlone) {
+  ASSERT_TRUE(LoggedIn());
+  LogInToSocial();
+  Win(0);
+  Win(1);
+  const std::string levels = Settings::GetString(Keys::kLevelsState);
+  hosts.Accounts().SetAttribute(1, "currentLevel", "lots");
+  hosts.Accounts().SetAttribute(1, "levelsData", "H4sI garbage");
+  hosts.Accounts().SetAttribute(1, "regTS", base::List{1, 2});
+
+  Restart();
+  ASSERT_TRUE(game.RunUntilPeer([&] { return game.log.Count("attr.getAll => ErrorCode") == 2; }));
+  game.Advance(2s);
+  EXPECT_EQ(Settings::GetInt(Keys::kCurrentLevel), 2);
+  EXPECT_EQ(Settings::GetString(Keys::kLevelsState), levels);
+  EXPECT_EQ(Settings::GetInt(Keys::kDataResolve, 1), 1);
+  EXPECT_EQ(Settings::GetInt(Keys::kResolveLevel), 0);
+  EXPECT_FALSE(game.Shows("MERGE_SERVER_AHEAD"));
+  EXPECT_FALSE(game.Shows("MERGE_DEVICE_AHEAD"));
 }
 
 class Merge : public Session {
