@@ -37,7 +37,12 @@ class SceneSingleton : public Base {
   };
 
   static Handle<T>& Registered() { return base::Slot<Registration>().instance; }
-  static std::string Name() { return base::TypeName(typeid(T)); }
+  // Without its namespace.
+  static std::string Name() {
+    const std::string name = base::TypeName(typeid(T));
+    const std::size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+  }
 
   static void InitInstance(T* candidate) {
     if (!candidate) candidate = Scene::Find<T>();
