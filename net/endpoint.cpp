@@ -77,8 +77,9 @@ struct NameLookup::Pending {
 NameLookup::NameLookup(std::string host, std::uint16_t port, Done done)
     : _pending(std::make_shared<Pending>()) {
   _pending->done = std::move(done);
-  if (SocketAddress::Of({host, port})) {
-    Pending::Finish(_pending, {{std::move(host), port}});
+  // In its usual form, which every socket library reads: "127.1" is 127.0.0.1.
+  if (const auto literal = SocketAddress::Of({host, port})) {
+    Pending::Finish(_pending, {literal->ToEndpoint()});
     return;
   }
   // The system's lookup cannot be interrupted, so it gets a thread that nobody joins.

@@ -82,8 +82,12 @@ class ConnectionOver final : public WebSocketStream::Connection,
     if (_phase != Phase::Connecting) return;
     std::vector<tcp::endpoint> candidates;
     for (const Endpoint& endpoint : endpoints) {
-      candidates.emplace_back(asio::ip::make_address(endpoint.address), endpoint.port);
+      error_code unreadable;
+      const auto address = asio::ip::make_address(endpoint.address, unreadable);
+      if (!unreadable) candidates.emplace_back(address, endpoint.port);
     }
+    // A failure that escaped from here would leave the connection waiting for ever.
+    if (candidates.empty()) return Fail("The host has no address");
     asio::async_connect(Tcp(), candidates, Then(&ConnectionOver::OnConnected));
   }
 
