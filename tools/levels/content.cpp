@@ -18,48 +18,52 @@ constexpr char kLevelFolder[] = "trux/5-9b";
 constexpr char kVersionFolder[] = "wuj";
 constexpr char kCatalog[] = "__catalog__.txt";
 
-struct File {
-  base::Path path;
-  std::string_view bytes;
-};
-
-// New pictures beside an old zone file would be unplayable, so a failure takes all the files away.
-void WriteTogether(const std::vector<File>& files) {
-  try {
-    for (const File& file : files) base::WriteFile(file.path, file.bytes);
-  } catch (...) {
-    for (const File& file : files) base::RemoveFile(file.path);
-    throw;
+// Every file of one level, in the order in which they are written.
+std::vector<base::Path> FilesOf(const ContentOptions& options, int number) {
+  const base::Path hosted = options.content / kLevelFolder;
+  std::vector<base::Path> files{
+      hosted / fmt::format("{}_0.jpg", number), hosted / fmt::format("{}_1.jpg", number),
+      hosted / fmt::format("{}_preview.jpg", number), hosted / fmt::format("{}_data.json", number)};
+  if (number <= kBuiltinLevels) {
+    files.insert(files.end(), {options.builtin / fmt::format("img5_{}_0.jpg", number),
+                               options.builtin / fmt::format("img5_{}_1.jpg", number),
+                               options.builtin / fmt::format("json5_{}_data.json", number)});
   }
+  return files;
 }
 
 void WriteLevel(const ContentOptions& options, int number, const Level& level) {
   const std::string zones = ZoneFile(level.zones);
-  const base::Path hosted = options.content / kLevelFolder;
-  std::vector<File> files{{hosted / fmt::format("{}_0.jpg", number), level.pictures[0]},
-                          {hosted / fmt::format("{}_1.jpg", number), level.pictures[1]},
-                          {hosted / fmt::format("{}_preview.jpg", number), level.preview},
-                          {hosted / fmt::format("{}_data.json", number), zones}};
-  if (number <= kBuiltinLevels) {
-    files.insert(files.end(),
-                 {{options.builtin / fmt::format("img5_{}_0.jpg", number), level.pictures[0]},
-                  {options.builtin / fmt::format("img5_{}_1.jpg", number), level.pictures[1]},
-                  {options.builtin / fmt::format("json5_{}_data.json", number), zones}});
+  const std::string_view contents[] = {level.pictures[0], level.pictures[1], level.preview, zones,
+                                       level.pictures[0], level.pictures[1], zones};
+  const std::vector<base::Path> files = FilesOf(options, number);
+  for (size_t i = 0; i < files.size(); ++i) base::WriteFile(files[i], contents[i]);
+}
+
+// New pictures beside an old zone file would be unplayable, and a level left from an earlier run
+// would hide that this one could not be made; so a failure takes all of the level's files away.
+void MakeAndWriteLevel(const ContentOptions& options, int number, Glyphs& glyphs) {
+  try {
+    WriteLevel(options, number, MakeLevel(number, glyphs));
+  } catch (...) {
+    for (const base::Path& file : FilesOf(options, number)) base::RemoveFile(file);
+    throw;
   }
-  WriteTogether(files);
 }
 
 }  // namespace
 
 void WriteContent(const ContentOptions& options, const std::function<void(int)>& onProgress) {
   Glyphs glyphs(options.font);
+  // Until the run succeeds, the count promises no level, also not one of an earlier run.
+  base::RemoveFile(options.content / kLevelFolder / "images.json");
   std::atomic<int> next = 1;
   std::mutex progressMutex;
   int finished = 0;
   const auto work = [&] {
     try {
       for (int number = next++; number <= options.count; number = next++) {
-        WriteLevel(options, number, MakeLevel(number, glyphs));
+        MakeAndWriteLevel(options, number, glyphs);
         const std::lock_guard lock(progressMutex);
         onProgress(++finished);
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace levels {
@@ -56,6 +57,35 @@ bool Contains(const Polygon& polygon, Point point) {
     }
   }
   return inside;
+}
+
+double DistanceToOutline(const Polygon& polygon, Point point) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point a = polygon[i];
+    const Point b = polygon[(i + 1) % polygon.size()];
+    const double length = std::max(1e-9, (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    const double along = std::clamp(
+        ((point.x - a.x) * (b.x - a.x) + (point.y - a.y) * (b.y - a.y)) / length, 0.0, 1.0);
+    nearest =
+        std::min(nearest, Distance(point, {a.x + along * (b.x - a.x), a.y + along * (b.y - a.y)}));
+  }
+  return nearest;
+}
+
+double SharpestTurn(const Polygon& polygon) {
+  double sharpest = 0;
+  int clockwise = 0, counterclockwise = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point a = polygon[(i + polygon.size() - 1) % polygon.size()];
+    const Point b = polygon[i];
+    const Point c = polygon[(i + 1) % polygon.size()];
+    double turn = std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x);
+    turn = std::remainder(turn, 2 * kPi);
+    (turn > 0 ? clockwise : counterclockwise) += std::abs(turn) > 1e-9;
+    sharpest = std::max(sharpest, std::abs(turn));
+  }
+  return clockwise > 0 && counterclockwise > 0 ? 2 * kPi : sharpest;
 }
 
 bool Overlap(const Polygon& a, const Polygon& b) {

@@ -45,6 +45,11 @@ std::vector<double> Steps(double from, double to, double step);
 
 Box Bounds(const Polygon& points);
 bool Contains(const Polygon& polygon, Point point);
+// How far `point` lies from the nearest side of `polygon`, inside or out.
+double DistanceToOutline(const Polygon& polygon, Point point);
+// The largest angle by which the outline turns at a corner, in radians; more than pi when it
+// turns both ways.
+double SharpestTurn(const Polygon& polygon);
 // Whether two convex polygons share any area.
 bool Overlap(const Polygon& a, const Polygon& b);
 Polygon ConvexHull(Polygon points);

@@ -12,6 +12,10 @@ namespace {
 constexpr double kMargin = 11;
 constexpr int kInvisibleStep = 6;
 constexpr int kClearStep = 30;
+// A zone turns by no more than this at any corner, so that it reads as one rounded outline.
+constexpr double kSharpestCorner = 50 * kPi / 180;
+// A tap this close beside what changed still counts.
+constexpr double kLeastMargin = 6;
 
 int ChannelStep(uint32_t a, uint32_t b, int shift) {
   return static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255);
@@ -34,6 +38,8 @@ std::optional<std::string> FindShapeFault(const Polygon& zone) {
   if (!kPicture.Holds(box)) return "leaves the picture";
   if (std::min(box.Width(), box.Height()) < kSmallestZone) return "is too small";
   if (!Contains(zone, box.Centre())) return "misses its own centre";
+  // Also what the overlap test below relies on: it holds for convex outlines only.
+  if (SharpestTurn(zone) > kSharpestCorner) return "is not a smooth outline";
   return std::nullopt;
 }
 
@@ -105,17 +111,24 @@ std::optional<std::string> FindUnfairness(const Image& a, const Image& b,
     }
   }
   std::vector<int> strengths(zones.size());
+  std::vector<double> margins(zones.size(), kWidth);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       if (!Differ(a.At(x, y), b.At(x, y))) continue;
+      const Point pixel{x + 0.5, y + 0.5};
       const auto zone = std::ranges::find_if(
-          zones, [&](const Polygon& outline) { return Contains(outline, {x + 0.5, y + 0.5}); });
+          zones, [&](const Polygon& outline) { return Contains(outline, pixel); });
       if (zone == zones.end()) return fmt::format("({}, {}) differs outside every zone", x, y);
-      strengths[zone - zones.begin()] += DifferClearly(a.At(x, y), b.At(x, y));
+      if (!DifferClearly(a.At(x, y), b.At(x, y))) continue;
+      const auto i = zone - zones.begin();
+      ++strengths[i];
+      margins[i] = std::min(margins[i], DistanceToOutline(*zone, pixel));
     }
   }
   for (size_t i = 0; i < zones.size(); ++i) {
     if (strengths[i] < kLeastStrength) return fmt::format("zone {} shows no plain difference", i);
+    if (margins[i] < kLeastMargin)
+      return fmt::format("zone {} has no margin around its difference", i);
   }
   return std::nullopt;
 }

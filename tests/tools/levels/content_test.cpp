@@ -62,6 +62,9 @@ TEST_F(Content, AMissingFontIsNamedAndNothingIsWritten) {
 }
 
 TEST_F(Content, AFailedWriteLeavesNoHalfLevel) {
+  // Left by an earlier run.
+  base::WriteFile(hosted / "images.json", R"({"count": 4})");
+  base::WriteFile(hosted / "2_0.jpg", "old");
   std::filesystem::create_directories(hosted / "2_data.json/in_the_way");
   EXPECT_THAT([&] { Write(); }, ThrowsMessage<std::runtime_error>(HasSubstr("2_data.json")));
   EXPECT_THAT(base::ListFiles(hosted, "2_"), IsEmpty());

@@ -13,6 +13,21 @@ Polygon Square(double x, double y, double side) {
   return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
+// A 32-sided outline inside the square of that corner and side.
+Polygon Round(double x, double y, double side) {
+  Polygon round;
+  for (int i = 0; i < 32; ++i)
+    round.push_back(Polar({x + side / 2, y + side / 2}, side / 2, i * kPi / 16));
+  return round;
+}
+
+Polygon Dented(Polygon outline) {
+  const Point centre = Bounds(outline).Centre();
+  Point& vertex = outline[3];
+  vertex = {vertex.x + (centre.x - vertex.x) * 0.1, vertex.y + (centre.y - vertex.y) * 0.1};
+  return outline;
+}
+
 Image GreenWith(const std::vector<Polygon>& patches, Color color) {
   Image image(kWidth, kHeight);
   Canvas(image).Rect(0, 0, kWidth, kHeight).Fill(kGreen);
@@ -22,7 +37,7 @@ Image GreenWith(const std::vector<Polygon>& patches, Color color) {
 
 TEST(Fairness, NamesEachWayToBeUnfair) {
   const Polygon patch = Square(120, 120, 20);
-  const Polygon zone = Square(100, 100, 60);
+  const Polygon zone = Round(100, 100, 60);
   const Polygon hook{{100, 100}, {300, 100}, {300, 110}, {150, 110}, {150, 300}, {100, 300}};
   const struct {
     std::vector<Polygon> patches;
@@ -32,15 +47,19 @@ TEST(Fairness, NamesEachWayToBeUnfair) {
   } cases[] = {
       {{patch}, kWhite, {zone}, "fair"},
       {{patch, Square(500, 300, 1)}, kWhite, {zone}, "(500, 300) differs outside every zone"},
-      {{patch}, kWhite, {zone, Square(300, 300, 60)}, "zone 1 shows no plain difference"},
+      {{patch}, kWhite, {zone, Round(300, 300, 60)}, "zone 1 shows no plain difference"},
       {{Square(120, 120, 8)}, kWhite, {zone}, "zone 0 shows no plain difference"},
       // A red as light as the green around it.
       {{patch}, 0xe05a3c, {zone}, "zone 0 shows no plain difference"},
-      {{patch}, kWhite, {Square(100, 100, 55)}, "zone 0 is too small"},
-      {{patch}, kWhite, {zone, Square(750, 100, 60)}, "zone 1 leaves the picture"},
-      {{patch}, kWhite, {zone, Square(150, 150, 60)}, "zones 0 and 1 overlap"},
-      {{patch}, kWhite, {zone, Square(50, 50, 200)}, "zones 0 and 1 overlap"},
+      // Plain, but a tap just beside it would miss.
+      {{Square(140, 120, 17)}, kWhite, {zone}, "zone 0 has no margin around its difference"},
+      {{patch}, kWhite, {Round(100, 100, 55)}, "zone 0 is too small"},
+      {{patch}, kWhite, {zone, Round(750, 100, 60)}, "zone 1 leaves the picture"},
+      {{patch}, kWhite, {zone, Round(140, 140, 60)}, "zones 0 and 1 overlap"},
+      {{patch}, kWhite, {zone, Round(50, 50, 200)}, "zones 0 and 1 overlap"},
       {{patch}, kWhite, {hook}, "zone 0 misses its own centre"},
+      {{patch}, kWhite, {Square(100, 100, 60)}, "zone 0 is not a smooth outline"},
+      {{patch}, kWhite, {Dented(zone)}, "zone 0 is not a smooth outline"},
   };
   const Image plain = GreenWith({}, kGreen);
   for (const auto& [patches, color, zones, verdict] : cases) {
