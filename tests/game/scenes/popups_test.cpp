@@ -1,0 +1,131 @@
+// Every popup, in every language and at a small and a large window: on screen whole, translated
+// and readable. Also the popups and helpers that no flow of the game opens.
+#include "game/scenes/level/popups.h"
+
+#include <regex>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "engine/ui/popup.h"
+#include "engine/ui/text.h"
+#include "game/foundation/event_controller.h"
+#include "game/play/popup_tip.h"
+#include "game/play/session/health_system.h"
+#include "game/play/session/lose_popups.h"
+#include "game/scenes/popups.h"
+#include "tests/support/game/test_app.h"
+
+namespace {
+
+using engine::Popup;
+using engine::Vec2;
+using support::TestApp;
+
+struct Shown {
+  const char* name;
+  Template content;
+};
+
+// Those shown by name are registered by the level screen; the others are made from templates.
+const std::vector<Shown>& AllPopups() {
+  static const std::vector<Shown> popups{
+      {"SettingsPopup", SettingsPopup},
+      {"ExitPopup", ExitPopup},
+      {"DisconnectPopup", DisconnectPopup},
+      {"ComingSoonPopup", ComingSoonPopup},
+      {"SocialOfferPopup", SocialOfferPopup},
+      {"TipPopup", nullptr},
+      {"NoSpacePopup", NoSpacePopup},
+      {"MergeServerAheadPopup", MergeServerAheadPopup},
+      {"MergeDeviceAheadPopup", MergeDeviceAheadPopup},
+      {"WinPopup", WinPopupTemplate},
+      {"PolicyPopup", PolicyPopupTemplate},
+      {LosePopup::kName, nullptr},
+      {HealthOverPopup::kName, nullptr},
+      {"TutorialPopup", nullptr},
+  };
+  return popups;
+}
+
+bool IsKey(const std::string& text) {
+  static const std::regex kKey("[A-Z][A-Z0-9]*(_[A-Z0-9]+)+");
+  return std::regex_match(text, kKey);
+}
+
+struct Look {
+  const char* locale;
+  Vec2 window;
+};
+
+class EveryPopup : public testing::TestWithParam<Look> {};
+
+TEST_P(EveryPopup, FitsTheWindowAndIsTranslatedAndReadable) {
+  const Look& look = GetParam();
+  TestApp app{{.level = 4}};
+  app.host.locale = look.locale;
+  app.host.screenSize = look.window;
+  app.Restart();
+  ASSERT_TRUE(app.WaitForMenu());
+  const engine::Rect window{{}, look.window};
+
+  for (const Shown& shown : AllPopups()) {
+    SCOPED_TRACE(shown.name);
+    Popup& popup = shown.content ? Popup::Create(shown.content) : Popup::Show(shown.name);
+    if (shown.content) popup.Show();
+    app.Advance(1s);
+    const engine::Object& card = base::Require(app.Visible(shown.name), shown.name);
+    const engine::Rect rect = base::Require(card.FindChild("Card"), "The card").WorldRect();
+    EXPECT_TRUE(window.Grown(0.5F).Contains(rect.min) && window.Grown(0.5F).Contains(rect.max))
+        << rect.min.x << "," << rect.min.y << " " << rect.max.x << "," << rect.max.y;
+    for (const auto& text : card.FindAllInChildren<engine::Text>()) {
+      EXPECT_FALSE(IsKey(text->Value())) << text->Value();
+      EXPECT_GT(text->Shrinkage(), 0.7F) << text->Value();
+    }
+    app.Screenshot(fmt::format("popup-{0}-{1}-{2}", shown.name, std::string(look.locale, 5),
+                               static_cast<int>(look.window.x)));
+    popup.Hide();
+    app.Advance(1s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, EveryPopup,
+    testing::Values(Look{"en_US.UTF-8", {360, 640}}, Look{"ru_RU.UTF-8", {360, 640}},
+                    Look{"zh_CN.UTF-8", {360, 640}}, Look{"zh_TW.UTF-8", {360, 640}},
+                    Look{"en_US.UTF-8", {1600, 1380}}, Look{"ru_RU.UTF-8", {1600, 1380}},
+                    Look{"zh_CN.UTF-8", {1600, 1380}}, Look{"zh_TW.UTF-8", {1600, 1380}}),
+    [](const auto& info) {
+      std::string locale(info.param.locale, 5);
+      locale[2] = '_';
+      return fmt::format("{0}_{1}", locale, static_cast<int>(info.param.window.x));
+    });
+
+// The tip popup stays while the market is open, and the reward closes it in any case.
+TEST(Popups, TheTipPopupClosesOnARewardUnlessTheMarketIsOpen) {
+  TestApp app{{.level = 4}};
+  ASSERT_TRUE(app.WaitForMenu());
+  Popup::Show("TipPopup");
+  app.Advance(1s);
+  EventController::Invoke(EventMessage::OnMarketOpened);
+  EventController::Invoke(EventMessage::OnAdCurrencySuccess);
+  app.Advance(1s);
+  EXPECT_TRUE(app.Shows("TipPopup"));
+  EventController::Invoke(EventMessage::OnMarketCurrencyGet);
+  app.Advance(1s);
+  EXPECT_FALSE(app.Shows("TipPopup"));
+}
+
+// Refusing the offer of lives leads to the lose popup.
+TEST(Popups, RefusingTheLowHealthOfferShowsTheLosePopup) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  Popup::Show(HealthOverPopup::kName);
+  app.Advance(1s);
+  EXPECT_FALSE(app.TextOf("LowHealthPopup/Countdown").empty());
+  app.Tap("LowHealthPopup/Refuse");
+  EXPECT_TRUE(app.RunUntil([&] { return app.Shows("LosePopup"); }, 2s));
+  EXPECT_FALSE(app.Shows("LowHealthPopup"));
+}
+
+}  // namespace
