@@ -199,8 +199,10 @@ Vec2 Player::OnPicture(Vec2 pixel, int picture) const {
 
 Player& Player::Find(int count, int picture) {
   for (int i = 0; i < count; ++i) {
+    const int left = ZonesLeft();
     _app.TapAt(OnPicture(MiddleOf(NextZone()), picture));
     _app.Frame();
+    if (ZonesLeft() == left) throw std::runtime_error("The tap on a zone found nothing");
   }
   return *this;
 }
@@ -231,7 +233,7 @@ Player& Player::Miss(int count, int picture) {
 }
 
 Player& Player::Win() {
-  while (ZonesLeft() > 0) Find();
+  Find(ZonesLeft());
   if (!_app.RunUntil([this] { return Reachable(_app, "WinPopup/Next"); }, kStep)) {
     throw std::runtime_error("The win popup does not show");
   }
@@ -244,8 +246,12 @@ Player& Player::Next() {
 }
 
 Player& Player::OpenList() {
-  _app.Tap("Header/Home");
-  _app.Tap("ExitPopup/Confirm");
+  if (_app.Shows("WinPopup")) {
+    _app.Tap("WinPopup/Close");
+  } else {
+    _app.Tap("Header/Home");
+    _app.Tap("ExitPopup/Confirm");
+  }
   if (!_app.WaitForMenu()) throw std::runtime_error("The level list does not show");
   return *this;
 }

@@ -38,7 +38,8 @@ class Player {
   Player& Win();
   // Takes the win popup's next, and waits until that level takes taps.
   Player& Next();
-  // Leaves the level for the menu, through its exit popup, and waits for the level list.
+  // Leaves the level for the menu, through the win popup's close or the exit popup, and waits for
+  // the level list.
   Player& OpenList();
   // Taps the cell of a level (numbered from 1) in the list, scrolling to it first.
   Player& PickLevel(int number);
