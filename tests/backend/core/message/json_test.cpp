@@ -183,5 +183,28 @@ TEST(Json, WriterAndReaderAgreeOnATypicalMessage) {
   EXPECT_EQ(read->ToJSONString(), message.ToJSONString());
 }
 
+class SecretRecord final : public IQuarnObjectConvertable {
+ public:
+  QuarnObject ConvertToQuarnObject() const override { return QuarnObject{{"token", "t-secret"}}; }
+};
+
+TEST(Json, CredentialsAreMaskedAtEveryDepthInACopy) {
+  const QuarnObject message{
+      {"t", "user.login"},
+      {"ckey", "k-secret"},
+      {"data",
+       Map{{"login", "uid"},
+           {"auth", "a-secret"},
+           {"authInt", 12345},
+           {"list", List{Map{{"password", "p-secret"}}, Value(std::make_shared<SecretRecord>())}},
+           {"Token", "kept"}}},
+  };
+  EXPECT_EQ(MaskCredentials(message).ToJSONString(),
+            R"({"t":"user.login","ckey":"***","data":{"login":"uid","auth":"***","authInt":"***",)"
+            R"("list":[{"password":"***"},{"token":"***"}],"Token":"kept"}})");
+  // The message itself goes out as it was.
+  EXPECT_EQ(message.GetObject("data")->SafeGetString("auth"), "a-secret");
+}
+
 }  // namespace
 }  // namespace Tavro
