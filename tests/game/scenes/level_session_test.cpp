@@ -133,3 +133,20 @@ TEST(LevelSession, AHintLeadsToOneZoneAndForgivesMisses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fifteenth level asks for a rating once; later wins of the same run do not ask again.
+TEST(LevelSession, TheFifteenthWinAsksForARatingOnce) {
+  support::TestApp app{{.level = 14}};
+  app.Player().StartLevel();
+  app.Player().Find(app.Player().ZonesLeft());
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("RatingPopup"); }, 5s));
+  EXPECT_EQ(support::Events("product_analytics", "Rate us").size(), 1U);
+  app.Advance(1s);
+  app.Tap("RatingPopup/Cancel");
+  app.Player().Win().Next().Win();
+  EXPECT_EQ(support::Events("product_analytics", "Rate us").size(), 1U);
+}
+
+}  // namespace
