@@ -1,5 +1,8 @@
 #include "backend/core/transport/http_transport.h"
 
+#include <atomic>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include "backend/core/analytics/analytics.h"
@@ -26,7 +29,10 @@ class HttpTransportTest : public testing::Test {
         .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
         .ConnectionClosedHandler = [this](Transport&) { ++closed; },
         .MessageReceivedHandler =
-            [this](std::optional<QuarnObject> message) { received.push_back(*message); },
+            [this](std::optional<QuarnObject> message) {
+              const std::lock_guard lock(receivedMutex);
+              received.push_back(*message);
+            },
     });
     transport->Connect();
   }
@@ -49,9 +55,16 @@ class HttpTransportTest : public testing::Test {
   support::ScriptedHttp host;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
   std::shared_ptr<HttpTransport> transport;
-  int opened = 0;
-  int closed = 0;
+  // The handlers run on workers.
+  std::atomic<int> opened = 0;
+  std::atomic<int> closed = 0;
+  std::mutex receivedMutex;
   std::vector<QuarnObject> received;
+
+  std::size_t ReceivedCount() {
+    const std::lock_guard lock(receivedMutex);
+    return received.size();
+  }
 };
 
 TEST_F(HttpTransportTest, PostsEachMessageAsJsonToItsType) {
@@ -76,7 +89,7 @@ TEST_F(HttpTransportTest, BatchesInOneEnvelopeAndReadsListsOfAnswers) {
   });
   Open(host.Url("/"));
   transport->SendBatch({QuarnObject{{"t", "a"}, {"id", 1}}, QuarnObject{{"t", "b"}, {"id", 2}}});
-  ASSERT_TRUE(app.RunUntilPeer([&] { return received.size() == 2; }));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 2; }));
   const auto request = host.Requests().back();
   EXPECT_EQ(request.target, "/api/v1/request/server.batch");
   EXPECT_EQ(QuarnObject::FromJSONString(request.body),
@@ -89,9 +102,12 @@ TEST_F(HttpTransportTest, BatchesInOneEnvelopeAndReadsListsOfAnswers) {
   EXPECT_EQ(received[1]["t"], base::Value("b"));
 
   // A batch of one is the message itself.
-  received.clear();
+  {
+    const std::lock_guard lock(receivedMutex);
+    received.clear();
+  }
   transport->SendBatch({QuarnObject{{"t", "c"}, {"id", 4}}});
-  ASSERT_TRUE(app.RunUntilPeer([&] { return received.size() == 2; }));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 2; }));
   EXPECT_EQ(host.Requests().back().target, "/api/v1/request/c");
 }
 

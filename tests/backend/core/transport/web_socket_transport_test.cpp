@@ -1,5 +1,8 @@
 #include "backend/core/transport/web_socket_transport.h"
 
+#include <atomic>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include "backend/core/analytics/analytics.h"
@@ -38,7 +41,10 @@ class WebSocketTransportTest : public testing::Test {
         .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
         .ConnectionClosedHandler = [this](Transport&) { ++closed; },
         .MessageReceivedHandler =
-            [this](std::optional<QuarnObject> message) { received.push_back(std::move(message)); },
+            [this](std::optional<QuarnObject> message) {
+              const std::lock_guard lock(receivedMutex);
+              received.push_back(std::move(message));
+            },
     });
     transport->Connect();
     EXPECT_TRUE(app.RunUntilPeer([&] { return opened == 1; }, 20s));
@@ -58,9 +64,16 @@ class WebSocketTransportTest : public testing::Test {
   support::WebSocketPeer peer;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
   std::shared_ptr<WebSocketTransport> transport;
-  int opened = 0;
-  int closed = 0;
+  // The handlers run on workers.
+  std::atomic<int> opened = 0;
+  std::atomic<int> closed = 0;
+  std::mutex receivedMutex;
   std::vector<std::optional<QuarnObject>> received;
+
+  std::size_t ReceivedCount() {
+    const std::lock_guard lock(receivedMutex);
+    return received.size();
+  }
 };
 
 TEST_F(WebSocketTransportTest, SendsMessagesAndBatchesInTheirFrames) {
@@ -106,7 +119,7 @@ TEST_F(WebSocketTransportTest, ReadsPlainAndCompressedFramesOnly) {
   peer.Send(Concat({FromHex("AA BC 0A0000"), message}));
   peer.Send(FromHex("AA BB 01 02 03"));
   peer.Send(message);
-  ASSERT_TRUE(app.RunUntilPeer([&] { return received.size() >= 4; }, 20s));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() >= 4; }, 20s));
   app.Advance(1s);
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[0], QuarnObject({{"t", "room.dead"}, {"id", 0}}));
