@@ -4,6 +4,8 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/foundation/json_helper.h"
+#include "game/play/level_data.h"
 #include "tests/support/test_run.h"
 
 namespace levels {
@@ -53,6 +55,27 @@ TEST_F(Content, AZoneIsItsBoundingBoxAndAFlatPath) {
   EXPECT_EQ(ZoneFile({{{10, 20}, {90, 25}, {40, 80}}}),
             R"([{"x":10,"y":20,"width":80,"height":60,"path":[10,20,90,25,40,80]}])"
             "\n");
+}
+
+TEST_F(Content, TheGameReadsEachZoneAsItWasDrawn) {
+  Glyphs glyphs(kDefaultFont);
+  const std::vector<Polygon> zones = MakeLevel(kLevelCount, glyphs).zones;
+  std::vector<Shape> shapes = JsonHelper::getJsonArray<Shape>(ZoneFile(zones));
+  ASSERT_EQ(shapes.size(), zones.size());
+  for (size_t i = 0; i < zones.size(); ++i) {
+    const Box box = Bounds(zones[i]);
+    Shape& shape = shapes[i];
+    EXPECT_EQ(shape.x, box.left);
+    EXPECT_EQ(shape.y, box.top);
+    EXPECT_EQ(shape.width, box.Width());
+    EXPECT_EQ(shape.height, box.Height());
+    shape.ExtractPoints();
+    ASSERT_EQ(shape.points.size(), zones[i].size());
+    for (size_t j = 0; j < zones[i].size(); ++j) {
+      const auto [x, y] = zones[i][j];
+      EXPECT_EQ(shape.points[j], (PointModel{static_cast<int>(x), kHeight - static_cast<int>(y)}));
+    }
+  }
 }
 
 TEST_F(Content, AMissingFontIsNamedAndNothingIsWritten) {
