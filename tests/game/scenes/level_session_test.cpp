@@ -2,10 +2,12 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "engine/ui/popup.h"
 #include "game/play/level_data.h"
 #include "game/play/level_loader.h"
 #include "game/play/session/health_system.h"
 #include "game/play/session/level_controller.h"
+#include "game/play/session/mark.h"
 #include "game/play/win_popup.h"
 #include "tests/support/game/test_app.h"
 #include "tests/support/sdk/test_services.h"
@@ -47,6 +49,30 @@ TEST(LevelSession, EachFindLightsTheNextSlotOfTheCounter) {
   app.Player().Find(2, 2);
   EXPECT_EQ(TicksShown(app), 2);
   EXPECT_EQ(LevelController::Instance().FoundDiffCount(), 2);
+  // Each find is outlined on both pictures, whichever was tapped.
+  const auto marks = Scene::Root().FindAllInChildren<Mark>();
+  EXPECT_EQ(std::ranges::count_if(marks, [](const auto& mark) { return mark->IsClicked(); }), 4);
+}
+
+// A popup takes every tap, also one that leaves the level running: the pictures are not touched.
+TEST(LevelSession, APopupKeepsTapsOffThePictures) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  engine::Popup::Show("TipPopup");
+  app.Advance(1s);
+  ASSERT_TRUE(LevelController::Instance().InLevel());
+  const engine::Rect picture = app.Visible("Picture1")->WorldRect();
+  for (const Shape& zone : LevelLoader::Instance().GetLevelData()->shapes) {
+    const float top = 500.0F - static_cast<float>(zone.y) - static_cast<float>(zone.height) / 2;
+    const float left = static_cast<float>(zone.x) + static_cast<float>(zone.width) / 2;
+    app.TapAt(picture.min + engine::Vec2{left / 800, top / 500} * (picture.max - picture.min));
+    app.Frame();
+  }
+  app.TapAt(picture.Center());
+  app.Frame();
+  EXPECT_EQ(app.Player().ZonesLeft(), 5);
+  EXPECT_EQ(HealthSystem::Instance()->CurrentHealth(), HealthSystem::MaxHealth);
+  EXPECT_FALSE(app.Shows("LosePopup"));
 }
 
 // The counter and the all-found row grow to fit a level of any size.
