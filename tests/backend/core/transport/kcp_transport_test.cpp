@@ -233,6 +233,20 @@ TEST_F(KcpTransportTest, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) 
       "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
 }
 
+TEST_F(KcpTransportTest, AnOpenConnectionThatFallsSilentEndsAfterThreeUnansweredPings) {
+  Open();
+  peer.silent = true;
+  const base::Duration silentFrom = base::Now();
+  ASSERT_TRUE(RunUntil([&] { return closed == 1; }, 20s));
+  EXPECT_GE(base::Now() - silentFrom, 2900ms);
+  EXPECT_LE(base::Now() - silentFrom, 3300ms);
+  EXPECT_FALSE(app.log.Has("KCP: HandleTimeout - Waiting for ping 3"));
+  EXPECT_TRUE(app.log.Has(
+      "KCP: Connection timed out after not receiving any message for 3000ms. Disconnecting."));
+  // It had been open, so the address stays.
+  EXPECT_FALSE(app.log.Has("Next udp url"));
+}
+
 TEST_F(KcpTransportTest, DisconnectSaysFarewellAndClosesOnce) {
   Open();
   transport->Disconnect();
