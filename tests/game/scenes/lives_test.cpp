@@ -74,6 +74,18 @@ TEST(Lives, TheNextChoiceGoesOnWithoutAReport) {
   EXPECT_EQ(HeartsBroken(app), 0);
 }
 
+// In the moment between the last find and the win's lock, a stray tap must not lose a won level.
+TEST(Lives, AMissJustAfterTheLastFindCostsNothing) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel().Miss(2);
+  app.Player().Find(app.Player().ZonesLeft());
+  app.Player().Miss();
+  EXPECT_EQ(HealthSystem::Instance()->CurrentHealth(), 1);
+  app.Player().Win();
+  EXPECT_FALSE(app.Shows("LosePopup"));
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{"WIN"});
+}
+
 // Leaving with three of five found and lives left is a break, not a loss.
 TEST(Lives, LeavingThroughTheMenuIsABreak) {
   TestApp app{{.level = 4}};
