@@ -138,5 +138,35 @@ TEST_F(WebSocketTransportTest, RefusesABatchItemTooLongForItsLength) {
   EXPECT_TRUE(app.log.Has("is too long for its length field. Not sent.", base::LogKind::Error));
 }
 
+TEST_F(WebSocketTransportTest, TheClientBackEndDeliversOnTheMainThreadAndCannotPing) {
+  transport->Dispose();
+  context->Config()->WebSocketImplementation =
+      QuarnConfig::WebSocketImplementations::ClientWebSocket;
+  transport = std::make_shared<WebSocketTransport>(context->Config(),
+                                                   QuarnServices::Analytics()->GetTracker(""));
+  std::atomic<int> onMain = 0;
+  transport->SetHandlers({
+      .ConnectionOpenedHandler = [&](Transport&) { onMain += base::IsMainThread() ? 1 : 100; },
+      .MessageReceivedHandler =
+          [&](std::optional<QuarnObject> message) {
+            onMain += base::IsMainThread() ? 1 : 100;
+            const std::lock_guard lock(receivedMutex);
+            received.push_back(std::move(message));
+          },
+  });
+  transport->Connect();
+  ASSERT_TRUE(app.RunUntilPeer([&] { return onMain > 0; }, 20s));
+
+  // Larger than one read, so it arrives in parts.
+  const QuarnObject large{{"t", "big"}, {"v", std::string(10'000, 'v')}};
+  peer.Send(Packed(large));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 1; }, 20s));
+  EXPECT_EQ(received[0], large);
+  EXPECT_EQ(onMain, 2);
+
+  transport->SetLoggedIn(true);
+  EXPECT_FALSE(transport->HeartbeatEnabled());
+}
+
 }  // namespace
 }  // namespace Tavro::Quarn
