@@ -14,7 +14,7 @@ constexpr int kInvisibleStep = 6;
 constexpr int kClearStep = 30;
 // A zone turns by no more than this at any corner, so that it reads as one rounded outline.
 constexpr double kSharpestCorner = 50 * kPi / 180;
-// A tap this close beside what changed still counts.
+// Every clearly changed pixel lies this far inside its zone, so that a tap just beside it counts.
 constexpr double kLeastMargin = 6;
 
 int ChannelStep(uint32_t a, uint32_t b, int shift) {
