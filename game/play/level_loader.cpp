@@ -56,8 +56,7 @@ void LevelLoader::OnStart() {
 void LevelLoader::SetVisualLevel(int level) {
   level = ClampLevel(level);
   if (std::exchange(_visualLevel, level) == level) return;
-  const auto list = LevelsListController::Instance();
-  if (list && level < std::ssize(list->Cells)) list->Cells[level].Available = true;
+  if (const auto list = LevelsListController::Instance()) list->OpenLevel(level);
 }
 
 int LevelLoader::GetImageByLevel(int level) const {

@@ -76,6 +76,13 @@ void LevelsListController::OnListTypeChanged(ListType type) {
   Reinit();
 }
 
+void LevelsListController::OpenLevel(int index) {
+  for (auto* cells : {&Cells, &_unfiltered}) {
+    const auto cell = std::ranges::find(*cells, index + 1, &LevelsListCellData::LevelNumber);
+    if (cell != cells->end()) cell->Available = true;
+  }
+}
+
 void LevelsListController::RefreshTabs() {
   AllLevelsButtonSelectedIcon->SetActive(_listType == ListType::ALL_LEVELS);
   NotCompletedLevelsButtonSelectedIcon->SetActive(_listType == ListType::NOT_COMPLETED);

@@ -29,6 +29,8 @@ class LevelsListController : public Component, public engine::ListSource {
   // Builds the current tab anew and shows it from the top.
   void Reinit();
   void OnListTypeChanged(ListType type);
+  // Marks the cell of that level index open, whichever tab shows it.
+  void OpenLevel(int index);
   ListType CurrentListType() const { return _listType; }
 
   // With `delay`, from the next frame.

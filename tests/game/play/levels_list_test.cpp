@@ -148,3 +148,17 @@ TEST(LevelsList, MakesRowsOfFourAndKeepsTheScrollOfALongList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelsList, ANewVisualLevelOpensItsOwnCellOnAFilteredTab) {
+  TestApp app{{.level = 25, .remoteConfig = {{"fb_bt_active", "false"}}}};
+  ASSERT_TRUE(app.WaitForMenu());
+  app.Tap("ToPerfectTab");
+  ASSERT_EQ(List().Cells[26].LevelNumber, 52);
+  LevelLoader::Instance().SetVisualLevel(26);
+  EXPECT_FALSE(List().Cells[26].Available);
+  EXPECT_TRUE(List().Cells[0].Available);
+}
+
+}  // namespace
