@@ -143,7 +143,11 @@ Node TipArrow() {
 }  // namespace
 
 Node Hearts() {
-  return Row("Hearts", kHeartSize, 4, std::vector(HealthSystem::MaxHealth, Heart()))
+  constexpr float kGap = 4;
+  constexpr float kWidth = HealthSystem::MaxHealth * (kHeartSize + kGap) - kGap;
+  // Sized before it is placed, so that it keeps its place at the edge it is put against.
+  return Row("Hearts", kHeartSize, kGap, std::vector(HealthSystem::MaxHealth, Heart()))
+      .Size(kWidth, kHeartSize)
       .With<ProgressBar>(static_cast<float>(HealthSystem::MaxHealth))
       .Do([](Object& hearts) {
         hearts.Get<ProgressBar>().Displayed +=
