@@ -27,10 +27,14 @@ Node& Node::Size(float width, float height) {
 }
 
 // The pivot itself stays in the middle, so that everything grows and turns around its centre.
-// A stack's size comes from its children, so they are lined up first.
+// A stack's size comes from its children, so they are lined up first, and the stack keeps the
+// pivot in its place when its length changes later.
 Node& Node::At(Vec2 anchor, Vec2 offset, Vec2 pivot) {
   return Do([=](Object& object) {
-    if (Stack* stack = object.Find<Stack>()) stack->Arrange();
+    if (Stack* stack = object.Find<Stack>()) {
+      stack->SetFixedPoint(pivot);
+      stack->Arrange();
+    }
     object.SetAnchors(anchor, anchor);
     object.SetPosition(offset + (kCenter - pivot) * object.SizeDelta());
   });

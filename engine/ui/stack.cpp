@@ -20,9 +20,12 @@ void Stack::Arrange() {
     child->SetPosition(direction * (length + size / 2));
     length += size;
   }
-  Vec2 size = Owner().SizeDelta();
+  const Vec2 before = Owner().SizeDelta();
+  Vec2 size = before;
   (horizontal ? size.x : size.y) = length + _trail;
   Owner().SetSizeDelta(size);
+  // The object's position is that of its middle, which moves as the line changes its length.
+  Owner().SetPosition(Owner().Position() + (kCenter - _fixedPoint) * (size - before));
 }
 
 }  // namespace engine

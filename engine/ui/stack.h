@@ -17,6 +17,10 @@ class Stack final : public Component {
   // It runs after every frame's updates; call it to have the places sooner.
   void Arrange();
 
+  // The point of the object, in shares of its rectangle, that stays where it is when the line
+  // grows or shrinks. Node::At() sets it; it starts in the middle.
+  void SetFixedPoint(Vec2 share) { _fixedPoint = share; }
+
  private:
   void OnEnable() override { Arrange(); }
   void OnLateUpdate() override { Arrange(); }
@@ -25,6 +29,7 @@ class Stack final : public Component {
   float _gap;
   float _lead;
   float _trail;
+  Vec2 _fixedPoint{0.5F, 0.5F};
 };
 
 // Keeps a child of a stack out of the line.

@@ -80,16 +80,23 @@ TEST_F(Texts, AStackGrowsWithItsTextAndClosesUpOverInactiveChildren) {
   EXPECT_NEAR(stack.Size().y, 260, 1);
 }
 
-TEST_F(Texts, AStackPutInACornerKeepsItsWholeLengthInside) {
+TEST_F(Texts, AStackPutInACornerKeepsThatCornerWhileItGrows) {
+  Handle<Object> last;
   const Object& row = Node("Row")
                           .Size(0, 50)
                           .With<Stack>(Axis::Horizontal, 10.0F)
-                          .Children({Node("A").Size(100, 50), Node("B").Size(100, 50)})
-                          .At(kRight, {-20, 0})
+                          .Children({Node("A").Size(100, 50), Node("B").Size(100, 50),
+                                     Node("C").Size(100, 50).Inactive().As(last)})
+                          .At(kTopRight, {-20, -30})
                           .BuildUnder(screen);
   app.Frame();
   EXPECT_NEAR(row.WorldRect().max.x, 1080 - 20, 0.01);
   EXPECT_NEAR(row.WorldRect().min.x, 1080 - 20 - 210, 0.01);
+  EXPECT_NEAR(row.WorldRect().max.y, 1920 - 30, 0.01);
+  last->SetActive(true);
+  app.Frame();
+  EXPECT_NEAR(row.WorldRect().max.x, 1080 - 20, 0.01);
+  EXPECT_NEAR(row.WorldRect().min.x, 1080 - 20 - 320, 0.01);
 }
 
 }  // namespace
