@@ -37,6 +37,8 @@ base::Task<> LocalRemoteConfig::Fetch(base::Duration /*cacheExpiration*/) {
   // The start of the game waits for this answer, so a slow host is worth hearing of at once.
   auto waited = std::make_shared<std::chrono::seconds>(0);
   const base::Timer slow = base::Timer::Every(kSlowAnswer, [waited] {
+    // Past its time-out the request is being ended on the transfer thread; that is no news.
+    if (*waited >= kTimeout) return;
     *waited += kSlowAnswer;
     base::Log::Warning("[LocalRemoteConfig] No answer yet after {0} s", waited->count());
   });
