@@ -88,6 +88,13 @@ TEST(Tutorial, WithoutTheHintStepTheLevelGoesOnUnderThePointer) {
   EXPECT_FALSE(Tutorial().InTutorial());
   app.Player().Find();
   EXPECT_EQ(app.Player().ZonesLeft(), 3);
+
+  // Lost and tried again, the level starts the tutorial anew, without the old pointer.
+  app.Player().Miss(3);
+  app.Tap("LosePopup/TryAgain");
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("TutorialTap"); }, 10s));
+  EXPECT_FALSE(app.Shows("TutorialHint"));
+  EXPECT_TRUE(Tutorial().InTap());
 }
 
 }  // namespace
