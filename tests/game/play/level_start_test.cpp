@@ -3,6 +3,7 @@
 
 #include "engine/storage/settings.h"
 #include "engine/ui/image.h"
+#include "framework/analytics/firebase_helper.h"
 #include "game/foundation/settings_keys.h"
 #include "game/play/level_loader.h"
 #include "tests/support/game/test_app.h"
@@ -91,9 +92,33 @@ TEST(LevelStart, TheComingSoonPopupClosesWithItsButton) {
   TestApp app{{.level = 2}};
   ASSERT_TRUE(app.WaitForMenu());
   LevelLoader::Instance().CastComigSoonPopup();
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("ComingSoonPopup"); }, 1s));
+  app.Advance(1s);
+  app.Screenshot("coming_soon_popup");
   app.Tap("ComingSoonPopup/Ok");
   EXPECT_TRUE(app.RunUntil([&] { return !app.Shows("ComingSoonPopup"); }, 5s));
   EXPECT_TRUE(app.WaitForMenu());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelStart, ALevelWaitsForTheAnalyticsService) {
+  using Tavro::Framework::FirebaseHelper;
+  TestApp app{{.analyticsStart = 8s}};
+  bool early = false;
+  ASSERT_TRUE(app.RunUntil(
+      [&] {
+        early = early || (!FirebaseHelper::Initialized() && app.log.Has("DoStartLevel"));
+        return FirebaseHelper::Initialized();
+      },
+      20s));
+  EXPECT_FALSE(early);
+  EXPECT_TRUE(app.log.Has("json5_1_data.json загружено")) << "The content was there before";
+  app.Frame();
+  EXPECT_EQ(app.log.Count("DoStartLevel 1"), 1);
+  app.Player().WaitForLevel();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/play/session/tutorial_logic.h"
 #include "game/scenes/game.h"
 #include "net/trust.h"
+#include "tests/support/sdk/test_services.h"
 
 namespace support {
 namespace {
@@ -120,6 +121,7 @@ void TestApp::SetRemoteConfig(const base::Map& values) {
   auto config = base::Convert<base::Map>(base::ParseJson(base::ReadText(defaults).value()));
   for (const auto& [key, value] : values) config.Set(key, value);
   _hosts.SetRemoteConfig(config);
+  _remoteConfig = std::move(config);
 }
 
 void TestApp::SetOnline(bool online) {
@@ -136,6 +138,11 @@ void TestApp::Launch() {
   net::TrustCertificate(deployment.caFile);
   sdk::Deployment::Current() = deployment;
   app::ProvideServices();
+  if (_options.analyticsStart > base::Duration::zero()) {
+    auto& remoteConfig = Install<sdk::RemoteConfig, ScriptedRemoteConfig>();
+    remoteConfig.checkTime = _options.analyticsStart;
+    remoteConfig.values = _remoteConfig.Clone();
+  }
 }
 
 void TestApp::Restart() {

@@ -80,6 +80,9 @@ class TestApp : public TestEngine {
     base::Path content = ContentFolder();
     // With false the game starts with every host closed.
     bool online = true;
+    // How long the analytics and remote configuration service takes to be ready. With none, it
+    // asks the hosts for the remote configuration as the game does.
+    base::Duration analyticsStart{};
   };
 
   TestApp() : TestApp(Options{}) {}
@@ -103,6 +106,7 @@ class TestApp : public TestEngine {
   void Launch();
 
   Options _options;
+  base::Map _remoteConfig;
   LocalHosts _hosts;
   class Player _player{*this};
 };
