@@ -132,6 +132,8 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
   bool _inMenu = false;
   // A start waits for the internal level's content.
   bool _inLoad = false;
+  // The disconnect popup has been shown for the start that waits; once dismissed, it stays away.
+  bool _disconnectShown = false;
 
   // One entry for each content number that has been delivered in this run.
   std::vector<LevelData> _levelsData;

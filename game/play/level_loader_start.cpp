@@ -80,6 +80,7 @@ void LevelLoader::HandleOnLevelReloaded() { RequestStart(); }
 
 void LevelLoader::RequestStart() {
   _inLoad = true;
+  _disconnectShown = false;
   StartRoutine(LoadData(_internalLevel, 0s));
 }
 
@@ -158,7 +159,7 @@ void LevelLoader::HandleOnLoadFailed(const LevelDataLoader::LoadFailData& failDa
   if (failData.levelInd != CurrentContentNumber()) return;
   if (_inLoad && !IsOpen(_disconnectPopup)) {
     if (failData.url == TestLogic::GetBaseImageUrl(1)) {
-      CastDisconnectPopup();
+      if (!std::exchange(_disconnectShown, true)) CastDisconnectPopup();
     } else {
       Retry(_quickRetry, 300ms);
     }

@@ -54,7 +54,10 @@ TEST(LevelContent, ALevelThatCannotBeHadWaitsBehindTheDisconnectPopup) {
   EXPECT_LE(app.log.Count("RunLoad 5"), 32);
   EXPECT_GE(app.log.Count("RunLoad 5"), 25);
 
+  // Once the player has seen it, the shutter says enough.
   app.Tap("DisconnectPopup/Ok");
+  app.Advance(10s);
+  EXPECT_FALSE(app.Shows("DisconnectPopup"));
   app.SetOnline(true);
   app.Player().WaitForLevel();
   EXPECT_FALSE(app.Shows("DisconnectPopup"));
