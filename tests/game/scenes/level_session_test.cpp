@@ -2,6 +2,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include "base/convert.h"
 #include "engine/ui/popup.h"
 #include "game/play/level_data.h"
 #include "game/play/level_loader.h"
@@ -173,6 +174,37 @@ TEST(LevelSession, TheFifteenthWinAsksForARatingOnce) {
   app.Tap("RatingPopup/Cancel");
   app.Player().Win().Next().Win();
   EXPECT_EQ(support::Events("product_analytics", "Rate us").size(), 1U);
+}
+
+}  // namespace
+
+namespace {
+
+// A skip in the moment before the won level locks its buttons must not finish the level twice.
+TEST(LevelSession, ASkipJustAfterTheLastFindLeavesTheWinAlone) {
+  support::TestApp app{{.level = 4, .remoteConfig = {{"is_live", "false"}}}};
+  app.Player().StartLevel();
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("Skip"); }, 5s));
+  app.Player().Find(app.Player().ZonesLeft());
+  app.Tap("Skip");
+  app.Player().Win();
+  const auto finishes = support::Events("product_analytics", "Level finish");
+  ASSERT_EQ(finishes.size(), 1U);
+  EXPECT_EQ(base::ToText(finishes[0]["result"]), "WIN");
+  app.Player().Next();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 5);
+}
+
+// Otherwise the skip finishes the level without medals and goes on to the next.
+TEST(LevelSession, ASkipGoesOnToTheNextLevel) {
+  support::TestApp app{{.level = 4, .remoteConfig = {{"is_live", "false"}}}};
+  app.Player().StartLevel().Find();
+  app.Tap("Skip");
+  app.Player().WaitForLevel();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 5);
+  const auto finishes = support::Events("product_analytics", "Level finish");
+  ASSERT_EQ(finishes.size(), 1U);
+  EXPECT_EQ(base::ToText(finishes[0]["result"]), "SKIP");
 }
 
 }  // namespace
