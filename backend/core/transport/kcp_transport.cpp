@@ -140,13 +140,25 @@ void KcpTransport::DoSendRequest(const QuarnObject& message) {
 }
 
 void KcpTransport::DoSendBatch(const std::vector<QuarnObject>& messages) {
+  const auto connection = Connection();
   std::vector<base::Bytes> items;
   items.reserve(messages.size());
+  const auto sendItems = [&] {
+    if (connection && !items.empty()) connection->SendBatchReliable(items);
+    items.clear();
+  };
   for (const QuarnObject& message : messages) {
     const base::ByteView item = SerializeMessage(message, /*writeLength=*/false);
-    items.emplace_back(item.begin(), item.end());
+    if (Wire::kBatchItemLengthSize + item.size() < Wire::kMaxKcpMessageSize) {
+      items.emplace_back(item.begin(), item.end());
+      continue;
+    }
+    // One that no batch can hold goes as a frame of its own, with its length: without it the
+    // server could not tell the frame from one that has it. The order stays as it was.
+    sendItems();
+    DoSendRequest(message);
   }
-  if (const auto connection = Connection()) connection->SendBatchReliable(items);
+  sendItems();
 }
 
 base::ByteView KcpTransport::SerializeMessage(const QuarnObject& message, bool writeLength) {

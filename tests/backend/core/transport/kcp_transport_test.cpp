@@ -5,6 +5,7 @@
 #include "backend/core/analytics/analytics.h"
 #include "backend/core/config/config.h"
 #include "backend/core/context/context.h"
+#include "base/byte_order.h"
 #include "base/compression.h"
 #include "base/digest.h"
 #include "tests/support/backend/kcp_peer.h"
@@ -190,19 +191,24 @@ TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
   EXPECT_EQ(AsHex(peer.Messages(kBatch)),
             std::vector{Hex("050000 04 81A16101  050000 04 81A16202  050000 04 81A16303")});
 
-  // 1 + 3 + 1172 fills a batch exactly; one byte more goes alone.
+  // 1 + 3 + 1172 fills a batch exactly. One byte more cannot go in a batch, and goes as a whole
+  // frame with its length, which takes two chunks.
   peer.messages.clear();
-  transport->SendBatch(
-      {Padded('a', 1172 - 1 - 6), Padded('b', 1173 - 1 - 6), QuarnObject{{"c", 3}}});
-  Sent(3);
-  ASSERT_EQ(peer.messages.size(), 3u);
+  const QuarnObject alone = Padded('b', 1173 - 1 - 6);
+  transport->SendBatch({Padded('a', 1172 - 1 - 6), alone, QuarnObject{{"c", 3}}});
+  Sent(4);
+  ASSERT_EQ(peer.messages.size(), 4u);
   EXPECT_EQ(peer.messages[0].size(), 1176u);
-  EXPECT_EQ(peer.messages[0][0], kBatch);
   EXPECT_EQ(base::ToHex(base::ByteView(peer.messages[0]).first(5)), Hex("07 940400 04"));
-  // Alone, an item goes as it is, with no length field.
-  EXPECT_EQ(base::ToHex(base::ByteView(peer.messages[1]).first(5)), Hex("03 04 81 A1 62"));
-  EXPECT_EQ(peer.messages[1].size(), 1 + 1173u);
-  EXPECT_EQ(base::ToHex(peer.messages[2]), Hex("07 050000 04 81A16303"));
+  base::Bytes buffer(5);
+  const auto frame = MessagePack::MessagePackSerializerNonAlloc().Serialize(buffer, 5, alone);
+  frame[0] = 4;
+  base::WriteLittleEndian(frame.subspan(1, 4), frame.size() - 1);
+  EXPECT_EQ(base::ToHex(peer.messages[1]),
+            base::ToHex(Concat({FromHex("05 01 00 02"), base::ByteView(frame).first(1171)})));
+  EXPECT_EQ(base::ToHex(peer.messages[2]),
+            base::ToHex(Concat({FromHex("05 01 01 02"), base::ByteView(frame).subspan(1171)})));
+  EXPECT_EQ(base::ToHex(peer.messages[3]), Hex("07 050000 04 81A16303"));
 }
 
 TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
