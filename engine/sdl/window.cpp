@@ -39,7 +39,12 @@ bool IsSet(const char* variable) {
 // Left to itself, SDL would go on without a display and draw to nowhere.
 void OpenDisplay() {
   std::string drivers = IsSet("DISPLAY") ? "x11," : "";
-  if (IsSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+  // Without its runtime folder the Wayland library could find no socket, and would say so on the
+  // terminal besides the line of our own.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (IsSet("WAYLAND_DISPLAY") && (IsSet("XDG_RUNTIME_DIR") || *wayland == '/')) {
+    drivers += "wayland,";
+  }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, (drivers + "none").c_str());
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -19,10 +19,10 @@ struct Outcome {
   std::string output;
 };
 
-// Starts the game with no display and waits for it to end.
-Outcome RunGame(const std::string& arguments) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY " LOOKALIKE_GAME " " + arguments + " 2>&1";
+// Starts the game with no display, or with what `environment` sets, and waits for it to end.
+Outcome RunGame(const std::string& arguments, const std::string& environment = {}) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
+                              LOOKALIKE_GAME " " + arguments + " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -43,8 +43,12 @@ TEST(Game, RefusesWhatItCannotWorkWithInOneLineThatSaysWhatToDo) {
   const struct {
     std::string arguments;
     std::string says;
+    std::string environment;
   } cases[] = {
       {"--data-dir " + data.string(), "there is no display"},
+      {"--data-dir " + data.string(), "there is no display", "DISPLAY=:99"},
+      {"--data-dir " + data.string(), "there is no display",
+       "-u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-9"},
       {"--data-dir " + data.string() + " --deployment " + (dir / "none.json").string(),
        "cannot use the deployment file"},
       {"--data-dir " + data.string() + " --deployment " + (dir / "broken.json").string(),
@@ -53,10 +57,10 @@ TEST(Game, RefusesWhatItCannotWorkWithInOneLineThatSaysWhatToDo) {
        "unknown member \"content_host\""},
       {"--data-dir " + (dir / "file/data").string(), "cannot write to the data folder"},
   };
-  for (const auto& [arguments, says] : cases) {
-    const Outcome outcome = RunGame(arguments);
-    EXPECT_NE(outcome.status, 0) << arguments;
-    EXPECT_THAT(outcome.output, HasSubstr(says)) << arguments;
+  for (const auto& [arguments, says, environment] : cases) {
+    const Outcome outcome = RunGame(arguments, environment);
+    EXPECT_NE(outcome.status, 0) << environment << arguments;
+    EXPECT_THAT(outcome.output, HasSubstr(says)) << environment << arguments;
     EXPECT_EQ(outcome.output.find('\n'), outcome.output.size() - 1) << outcome.output;
   }
 }
