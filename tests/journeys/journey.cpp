@@ -1,0 +1,84 @@
+#include "tests/journeys/journey.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fmt/core.h>
+
+#include "base/text.h"
+#include "engine/ui/touchable.h"
+#include "game/play/session/tutorial_logic.h"
+
+namespace journeys {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool InTutorial() {
+  const auto* tutorial = Scene::Find<TutorialLogic>();
+  return tutorial && (tutorial->InTap() || tutorial->InTutorial());
+}
+
+}  // namespace
+
+bool Reachable(support::TestApp& app, std::string_view name) {
+  const engine::Object* object = app.Visible(name);
+  if (!object) return false;
+  const auto hits = engine::Raycast(object->WorldRect().Center());
+  return !hits.empty() && hits.front()->IsWithin(*object);
+}
+
+int JourneyLength(int usual) {
+  const char* given = std::getenv("LOOKALIKE_LENGTH");
+  const int length = base::ParseInteger<int>(given ? given : "").value_or(usual);
+  fmt::print("LOOKALIKE_LENGTH={}\n", length);
+  return length;
+}
+
+std::mt19937_64 JourneyRandom(std::uint64_t usual) {
+  return std::mt19937_64(support::TestSeed(usual));
+}
+
+bool DismissRating(support::TestApp& app) {
+  if (!app.Shows("RatingPopup/Cancel")) return false;
+  // A tap while the prompt still opens is not taken: the player taps again.
+  for (int tap = 0; tap < 3; ++tap) {
+    app.Tap("RatingPopup/Cancel");
+    if (app.RunUntil([&] { return !app.Shows("RatingPopup"); }, 2s)) return true;
+  }
+  throw std::runtime_error("The rating prompt does not close");
+}
+
+void WinLevel(support::TestApp& app, Play play) {
+  support::Player& player = app.Player();
+  player.StartLevel();
+  if (app.Shows("TutorialPopup/Ok")) {
+    app.Tap("TutorialPopup/Ok");
+    player.WaitForLevel();
+  }
+  // The tutorial points at the first difference, then at the hint.
+  if (app.Shows("TutorialTap")) app.Tap("TutorialTap/Second");
+  if (InTutorial() && app.RunUntil([&] { return app.Shows("TutorialHint/UseHint"); }, 5s)) {
+    app.Tap("TutorialHint/UseHint");
+    app.Advance(2s);
+  }
+  if (play.misses > 0) player.Miss(play.misses);
+  if (play.hint && player.ZonesLeft() > 0) {
+    app.Tap("Hint");
+    app.Advance(2s);
+  }
+  // The rating prompt may come up over the win popup.
+  while (player.ZonesLeft() > 0) player.Find();
+  const auto won = [&] {
+    return app.Shows("RatingPopup/Cancel") || Reachable(app, "WinPopup/Next");
+  };
+  if (!app.RunUntil(won, 10s)) throw std::runtime_error("The win popup does not show");
+  app.RunUntil([&] { return app.Shows("RatingPopup/Cancel"); }, 1s);
+}
+
+void GoOn(support::TestApp& app) {
+  DismissRating(app);
+  app.Player().Next();
+}
+
+}  // namespace journeys

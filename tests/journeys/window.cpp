@@ -1,0 +1,195 @@
+#include "tests/journeys/window.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "base/files.h"
+
+extern char** environ;
+
+namespace journeys {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  for (const std::string& variable : extraEnv) environment.push_back(variable);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+// What a command prints, with no trailing line break.
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  pclose(pipe);
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+  for (int number = 90; number < 130 && _pid < 0; ++number) {
+    const std::string lock = fmt::format("/tmp/.X{0}-lock", number);
+    if (std::filesystem::exists(lock)) continue;
+    _name = fmt::format(":{0}", number);
+    _pid = Spawn({"/usr/bin/Xvfb", _name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    if (_pid < 0) continue;
+    const auto deadline = Clock::now() + 10s;
+    const base::Path socket = fmt::format("/tmp/.X11-unix/X{0}", number);
+    while (!std::filesystem::exists(socket) && Clock::now() < deadline) {
+      int status = 0;
+      // Another display took the number meanwhile: on to the next one.
+      if (waitpid(_pid, &status, WNOHANG) == _pid) {
+        _pid = -1;
+        break;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    if (_pid > 0 && !std::filesystem::exists(socket)) {
+      // It ended on a signal, so its files are left for us to clear.
+      kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+      std::filesystem::remove(lock);
+      std::filesystem::remove(socket);
+      _pid = -1;
+    }
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (_pid <= 0) return;
+  kill(_pid, SIGTERM);
+  waitpid(_pid, nullptr, 0);
+}
+
+GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir)
+    : _display(display.Name()) {
+  _pid = Spawn({LOOKALIKE_GAME, "--data-dir", dataDir.string()}, {"DISPLAY=" + _display});
+}
+
+GameWindow::~GameWindow() { Kill(); }
+
+std::string GameWindow::Xdotool(const std::string& arguments) const {
+  return Output(fmt::format("DISPLAY={0} xdotool {1} 2>/dev/null", _display, arguments));
+}
+
+bool GameWindow::WaitForWindow(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline && Running()) {
+    _window = Xdotool(fmt::format("search --onlyvisible --pid {0} --name Lookalike", _pid));
+    if (!_window.empty() && _window.find('\n') == std::string::npos) {
+      const std::string geometry = Xdotool("getwindowgeometry --shell " + _window);
+      const auto read = [&](std::string_view key) {
+        const auto at = geometry.find(key);
+        return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size());
+      };
+      const int width = read("WIDTH=");
+      const int height = read("HEIGHT=");
+      if (width > 0 && height > 0) {
+        _size = {static_cast<float>(width), static_cast<float>(height)};
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
+void GameWindow::Click(engine::Vec2 point) const {
+  const int x = static_cast<int>(std::lround(point.x - 0.5F));
+  const int y = static_cast<int>(std::lround(_size.y - point.y - 0.5F));
+  Xdotool(fmt::format("mousemove --window {0} {1} {2} click 1", _window, x, y));
+}
+
+void GameWindow::Close() const {
+  Display* display = XOpenDisplay(_display.c_str());
+  if (!display) throw std::runtime_error("The display cannot be opened");
+  const auto window = static_cast<::Window>(std::stoul(_window));
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+void GameWindow::Screenshot(const std::string& name) const {
+  const char* folder = std::getenv("LOOKALIKE_SCREENSHOTS");
+  if (!folder || _window.empty()) return;
+  Output(
+      fmt::format("xwd -display {0} -root -silent | xwdtopnm 2>/dev/null | pnmtopng > {1}/{2}.png",
+                  _display, folder, name));
+}
+
+bool GameWindow::Running() {
+  if (_pid <= 0) return false;
+  int status = 0;
+  if (waitpid(_pid, &status, WNOHANG) != _pid) return true;
+  _status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  _pid = -1;
+  return false;
+}
+
+int GameWindow::WaitForExit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  return Running() ? -1 : _status;
+}
+
+void GameWindow::Kill() {
+  if (!Running()) return;
+  kill(_pid, SIGKILL);
+  waitpid(_pid, nullptr, 0);
+  _pid = -1;
+  _status = -1;
+}
+
+bool WaitForLog(const base::Path& dataDir, std::string_view text, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  do {
+    if (base::ReadText(dataDir / "log.txt").value_or("").find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(50ms);
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+}  // namespace journeys
