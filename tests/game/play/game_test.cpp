@@ -45,3 +45,16 @@ TEST(Game, ALevelIsPickedFromTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Game, ALevelFarDownTheListIsReached) {
+  TestApp app{{.level = 50, .remoteConfig = {{"fb_bt_active", "false"}}}};
+  ASSERT_TRUE(app.WaitForMenu());
+  app.Player().PickLevel(66).WaitForLevel();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 65);
+  app.Player().OpenList().PickLevel(3).WaitForLevel();
+  EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 2);
+}
+
+}  // namespace
