@@ -47,8 +47,10 @@ void Network::SetServer() { Server::Instance().Init(); }
 
 void Network::PushData(std::string_view key, const base::Value& value) {
   if (key == kCurrentLevel) {
+    _progressWritten = true;
     Attributes()->currentLevel().SetValue(value);
   } else if (key == kLevelsData) {
+    _progressWritten = true;
     Attributes()->levelsData().SetValue(value);
   } else {
     QuarnApi::UserAttr()->Set(key, value);
@@ -76,12 +78,16 @@ void Network::OnDataUpdated() {
     KeepMergeChoice(server, attributes->levelsData().Value());
     return TryResolve();
   }
-  // A server that is further on the same account is left alone.
-  if (!_inResolve && social && local >= server - 1) {
+  // A server that is further on the same account is left alone. Without the social profile only
+  // progress written meanwhile on this account goes again, as the answer may have crossed it; the
+  // true level is sent at once and is never sent back.
+  const bool rewrite = social || (_progressWritten && _oldID.value_or(UserId()) == UserId());
+  if (!_inResolve && rewrite && local >= server - 1) {
     PushData(kCurrentLevel, local + 1);
-    PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
+    if (social) PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
     GameState::Instance().Save();
   }
+  _progressWritten = false;
 
   _oldID = UserId();
   SetDaysFromStart(server);

@@ -60,6 +60,9 @@ class Network : public SceneSingleton<Network> {
   void OnFacebookCancelled();
 
   bool _inResolve = false;
+  // The level or the levels list was written since the server's values were last applied. Values
+  // that the server gave before it had them are older, and the attributes send them back.
+  bool _progressWritten = false;
   // The user of the last update.
   std::optional<std::string> _oldID;
   // The user whose progress was last put aside for a merge choice.

@@ -269,6 +269,37 @@ TEST_F(Session, GarbageOnTheServerLeavesTheDevicesProgressAlone) {
   EXPECT_FALSE(game.Shows("MERGE_DEVICE_AHEAD"));
 }
 
+// Levels won before the server's values arrive, values that do not have them yet. An attribute
+// only stores the first level it gets; a second one is sent before the values are asked for
+// (offline) or waits while they come (asked).
+struct EarlyWins {
+  const char* name;
+  bool afterLogin;
+  int wins;
+};
+
+class WinsBeforeTheServersValues : public Session, public testing::WithParamInterface<EarlyWins> {};
+
+TEST_P(WinsBeforeTheServersValues, LeaveTheDevicesProgressOnTheServer) {
+  if (GetParam().afterLogin) {
+    // The login has been answered, and the values have just been asked for.
+    ASSERT_TRUE(game.RunUntilPeer([] { return Settings::GetString(Keys::kUserId) != ""; }));
+    ASSERT_EQ(Server::Instance().UserData(), nullptr);
+  }
+  for (int level = 0; level < GetParam().wins; ++level) Win(level);
+  ASSERT_TRUE(LoggedIn());
+
+  EXPECT_EQ(ServerValue(1, "currentLevel"), base::Value(GetParam().wins + 1));
+  EXPECT_EQ(ServerLevels(1), Settings::GetString(Keys::kLevelsState));
+  EXPECT_EQ(ServerValue(1, "trueLevel"), base::Value(GetParam().wins + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, WinsBeforeTheServersValues,
+                         testing::Values(EarlyWins{"TwoOffline", false, 2},
+                                         EarlyWins{"OneAsked", true, 1},
+                                         EarlyWins{"TwoAsked", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class Merge : public Session {
  protected:
   // The first device wins four levels on the social profile; the second wins one on an account of
