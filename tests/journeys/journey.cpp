@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "engine/ui/touchable.h"
+#include "game/play/session/level_controller.h"
 #include "game/play/session/tutorial_logic.h"
 
 namespace journeys {
@@ -49,8 +50,19 @@ bool DismissRating(support::TestApp& app) {
   throw std::runtime_error("The rating prompt does not close");
 }
 
+void DeclineOffers(support::TestApp& app) {
+  const auto settled = [&] {
+    const auto* controller = Scene::Find<LevelController>();
+    return app.Shows("SocialOfferPopup/Decline") || Reachable(app, "Menu/Start") ||
+           (controller && controller->InLevel());
+  };
+  app.RunUntil(settled, 120s);
+  if (app.Shows("SocialOfferPopup/Decline")) app.Tap("SocialOfferPopup/Decline");
+}
+
 void WinLevel(support::TestApp& app, Play play) {
   support::Player& player = app.Player();
+  DeclineOffers(app);
   player.StartLevel();
   if (app.Shows("TutorialPopup/Ok")) {
     app.Tap("TutorialPopup/Ok");

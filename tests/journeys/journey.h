@@ -29,6 +29,8 @@ bool Reachable(support::TestApp& app, std::string_view name);
 // From the menu or a level's start, through the tutorial when it shows, to the win popup and the
 // rating prompt, if that comes up over it. Throws when the game gets stuck.
 void WinLevel(support::TestApp& app, Play play = {});
+// Waits until the menu or a level shows, and declines the social login if it is offered.
+void DeclineOffers(support::TestApp& app);
 // Takes the win popup's next, answering the rating prompt when it is in the way.
 void GoOn(support::TestApp& app);
 // Answers the rating prompt if it is up; true when it was.
