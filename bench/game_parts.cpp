@@ -208,8 +208,9 @@ Status PlayTenLevels(const PartOptions& options) {
   const double peak = PeakResidentMegabytes();
   report.Figure(fmt::format("peak memory over {0} levels, software renderer", levels),
                 Fixed(peak, 1, "MB"), Fixed(kPeakBudget, 0, "MB"), peak <= kPeakBudget);
-  report.Detail(fmt::format("resident now {0}, of which the allocator holds {1}",
-                            Fixed(ResidentMegabytes(), 1, "MB"), Fixed(HeapMegabytes(), 1, "MB")));
+  report.Detail(fmt::format("resident now {0}, of which the allocator holds {1} in use; {2}",
+                            Fixed(ResidentMegabytes(), 1, "MB"), Fixed(HeapMegabytes(), 1, "MB"),
+                            ResidentBreakdown()));
 
   if (!options.paint) {
     report.Unmeasured("frames drawn at rest", "0; 0", "nothing is painted in this run");

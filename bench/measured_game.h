@@ -29,7 +29,8 @@ struct FrameCost {
 
 class MeasuredGame : public support::TestApp {
  public:
-  explicit MeasuredGame(Options options) : TestApp(std::move(options)) {}
+  // With the game's own worker threads, so that what they do stays off the frames.
+  explicit MeasuredGame(Options options) : TestApp(WithWorkers(std::move(options))) {}
 
   // The frames since the last call.
   std::vector<FrameCost> Take() { return std::exchange(_frames, {}); }
@@ -53,6 +54,10 @@ class MeasuredGame : public support::TestApp {
   void RunFrame() override;
 
  private:
+  static Options WithWorkers(Options options) {
+    options.workers = base::Runtime::Options{}.workers;
+    return options;
+  }
   // What a frame costs before painting; the profiler is pointed at this. True when it drew.
   bool Work();
 

@@ -1,5 +1,6 @@
 #include "bench/report.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -63,6 +64,38 @@ double Mean(const std::vector<double>& samples) {
 
 double ResidentMegabytes() { return StatusMegabytes("VmRSS"); }
 double PeakResidentMegabytes() { return StatusMegabytes("VmHWM"); }
+
+std::string ResidentBreakdown() {
+  std::ifstream maps("/proc/self/smaps");
+  double files = 0;
+  double heap = 0;
+  double anonymous = 0;
+  double* current = nullptr;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.starts_with("Rss:")) {
+      if (current) *current += std::stod(line.substr(4)) / 1024;
+      continue;
+    }
+    // A mapping's first line: address range, permissions, offset, device, inode, path.
+    if (line.empty() || !std::isxdigit(static_cast<unsigned char>(line[0])) ||
+        line.find('-') > line.find(' ')) {
+      continue;
+    }
+    const std::size_t path = line.find_first_of("/[", line.find(' '));
+    if (path == std::string::npos) {
+      current = &anonymous;
+    } else if (line[path] == '/') {
+      current = &files;
+    } else {
+      current = line.compare(path, 6, "[heap]") == 0 ? &heap : &anonymous;
+    }
+  }
+  return fmt::format(
+      "{0:.1f} MB mapped from files (code, libraries, fonts), {1:.1f} MB of the "
+      "main heap, {2:.1f} MB other anonymous memory (threads' heaps and stacks, "
+      "large blocks)",
+      files, heap, anonymous);
+}
 
 double HeapMegabytes() {
   const struct mallinfo2 info = mallinfo2();

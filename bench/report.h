@@ -51,6 +51,9 @@ double PeakResidentMegabytes();
 // What the allocator has handed out and not had back, in megabytes.
 double HeapMegabytes();
 
+// Where the resident memory lies: "12.0 MB in files (code, fonts), 30.1 MB anonymous ...".
+std::string ResidentBreakdown();
+
 // Processor time of the whole process, all threads, in seconds.
 double ProcessSeconds();
 

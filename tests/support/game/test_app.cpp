@@ -105,7 +105,10 @@ void TestContent::Write(const std::string& name, std::string_view text) const {
   base::WriteFile(File(name), text);
 }
 
-TestApp::TestApp(Options options) : _options(std::move(options)), _hosts(clock, _options.content) {
+TestApp::TestApp(Options options)
+    : TestEngine(TestRun::Options{.workers = options.workers}),
+      _options(std::move(options)),
+      _hosts(clock, _options.content) {
   SetRemoteConfig(_options.remoteConfig);
   if (!_options.online) SetOnline(false);
   Launch();

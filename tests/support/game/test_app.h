@@ -83,6 +83,8 @@ class TestApp : public TestEngine {
     // How long the analytics and remote configuration service takes to be ready. With none, it
     // asks the hosts for the remote configuration as the game does.
     base::Duration analyticsStart{};
+    // Threads for the workers' jobs; with none they run on the main thread, in a repeatable order.
+    int workers = 0;
   };
 
   TestApp() : TestApp(Options{}) {}
