@@ -5,6 +5,8 @@
 #include <optional>
 #include <thread>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 #include <fmt/core.h>
 
@@ -44,6 +46,29 @@ base::Map ReadPorts(const base::Path& file) {
     return {};
   }
 }
+
+// Keeps a closed host's port from being handed to anyone else, by a socket that is bound to it and
+// takes nothing: a connection is refused and a datagram goes unanswered, as with no host at all.
+class PortHold {
+ public:
+  PortHold(Loop& loop, bool datagrams, std::uint16_t port) {
+    const auto address = boost::asio::ip::make_address(kLoopback);
+    if (datagrams) {
+      _datagrams.emplace(loop.io);
+      _datagrams->open(boost::asio::ip::udp::v4());
+      _datagrams->bind({address, port});
+    } else {
+      _stream.emplace(loop.io);
+      _stream->open(boost::asio::ip::tcp::v4());
+      _stream->set_option(boost::asio::socket_base::reuse_address(true));
+      _stream->bind({address, port});
+    }
+  }
+
+ private:
+  std::optional<boost::asio::ip::udp::socket> _datagrams;
+  std::optional<boost::asio::ip::tcp::socket> _stream;
+};
 
 }  // namespace
 
@@ -85,9 +110,22 @@ class Hosts::Running {
   }
 
   void Open(Host host) {
-    if (!ServerOf(host)) ServerOf(host) = Listen(host, PortOf(host));
+    if (ServerOf(host)) return;
+    // A stream's port may be listened on beside its hold, which leaves no moment in which another
+    // program could take it; a datagram port must be let go first.
+    if (host == Host::Udp) HoldOf(host).reset();
+    ServerOf(host) = Listen(host, PortOf(host));
+    HoldOf(host).reset();
   }
-  void Close(Host host) { ServerOf(host).reset(); }
+  void Close(Host host) {
+    if (!ServerOf(host)) return;
+    ServerOf(host).reset();
+    try {
+      HoldOf(host).emplace(_loop, host == Host::Udp, PortOf(host));
+    } catch (const boost::system::system_error& error) {
+      base::Log::Warning("The port of a closed host could not be held: {0}", error.what());
+    }
+  }
   void CatchUp() {
     if (auto* server = static_cast<KcpServer*>(ServerOf(Host::Udp).get())) server->Serve();
   }
@@ -97,6 +135,7 @@ class Hosts::Running {
  private:
   std::unique_ptr<Server>& ServerOf(Host host) { return _servers[static_cast<std::size_t>(host)]; }
   std::uint16_t& PortOf(Host host) { return _ports[static_cast<std::size_t>(host)]; }
+  std::optional<PortHold>& HoldOf(Host host) { return _holds[static_cast<std::size_t>(host)]; }
 
   void OpenAll() {
     const base::Path file = _options.folder / "ports.json";
@@ -161,6 +200,7 @@ class Hosts::Running {
   Loop _loop;
   std::array<std::unique_ptr<Server>, kHostNames.size()> _servers;
   std::array<std::uint16_t, kHostNames.size()> _ports{};
+  std::array<std::optional<PortHold>, kHostNames.size()> _holds;
   std::thread _thread;
 };
 

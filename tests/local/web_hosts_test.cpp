@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/local_deployment.h"
 #include "base/json.h"
@@ -13,6 +16,19 @@ namespace local {
 namespace {
 
 using testing::HasSubstr;
+
+// Whether a stream socket of this process could be bound to the loopback port.
+bool CanListenOn(int port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool bound =
+      ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket);
+  return bound;
+}
 
 class WebHosts : public testing::Test {
  protected:
@@ -97,6 +113,20 @@ TEST(TwoGames, RunTheirHostsSideBySide) {
   for (const Hosts* hosts : {&one, &other}) {
     EXPECT_THAT(defaults, testing::Not(HasSubstr(std::to_string(hosts->Addresses().udpPort))));
   }
+}
+
+// A test that takes a host down and up again relies on its port: while the host is closed, a
+// connection is refused and no other program is handed that port.
+TEST_F(WebHosts, AClosedHostRefusesAndKeepsItsPort) {
+  const std::string url = hosts.Addresses().primaryContentRoot + "/wuj/version.json";
+  const std::string& root = hosts.Addresses().primaryContentRoot;
+  const int port = std::stoi(root.substr(root.rfind(':') + 1));
+  hosts.Close(Host::PrimaryContent);
+  const net::HttpResponse refused = Get(url);
+  EXPECT_FALSE(refused.Succeeded());
+  EXPECT_FALSE(CanListenOn(port));
+  hosts.Open(Host::PrimaryContent);
+  EXPECT_EQ(Get(url).Text(), R"({"version":3})");
 }
 
 }  // namespace
