@@ -29,7 +29,7 @@ std::string Open(support::TestRun& run, const std::string& url) {
                                           : "closed: " + reason;
                           }
                         }});
-  EXPECT_TRUE(run.RunUntilPeer([&] { return outcome.has_value(); }, 30s)) << url;
+  EXPECT_TRUE(run.RunUntilPeer([&] { return outcome.has_value(); }, 30s, 60s)) << url;
   return outcome.value_or("nothing");
 }
 

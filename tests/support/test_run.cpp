@@ -138,6 +138,17 @@ bool TestRun::RunUntilPeer(const std::function<bool()>& done, base::Duration lim
       limit);
 }
 
+bool TestRun::RunUntilPeer(const std::function<bool()>& done, base::Duration limit,
+                           base::Duration patience) {
+  const base::SystemClock real;
+  Settle();
+  for (const base::Duration end = clock.Now() + limit; !done(); Frame()) {
+    if (clock.Now() >= end && real.Now() >= patience) return false;
+    std::this_thread::sleep_for(kPeerTimePerFrame);
+  }
+  return true;
+}
+
 void TestRun::Finish(base::Routine task) {
   std::exception_ptr error;
   base::TaskScope scope;

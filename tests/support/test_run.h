@@ -80,6 +80,10 @@ class TestRun {
   bool RunUntil(const std::function<bool()>& done, base::Duration limit = 60s);
   // As RunUntil, for a peer behind a real socket: each frame leaves it a little real time.
   bool RunUntilPeer(const std::function<bool()>& done, base::Duration limit = 120s);
+  // As RunUntilPeer, for a wait that only the peer's own pace makes long: it gives up once `limit`
+  // has passed on the clock and `patience` in real time, so a busy machine does not fail it.
+  bool RunUntilPeer(const std::function<bool()>& done, base::Duration limit,
+                    base::Duration patience);
 
   // Runs frames until the task ends, and gives its result or throws its exception.
   template <class T>

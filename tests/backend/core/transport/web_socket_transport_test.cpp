@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 using support::Concat;
 using support::FromHex;
 
+// The peer's replies come at the pace of its own thread, which a busy machine slows down.
+constexpr base::Duration kPeerPatience = 60s;
+
 std::string Hex(std::string_view text) { return base::ToHex(FromHex(text)); }
 
 base::Bytes Packed(const QuarnObject& message) {
@@ -47,7 +50,9 @@ class WebSocketTransportTest : public testing::Test {
             },
     });
     transport->Connect();
-    EXPECT_TRUE(app.RunUntilPeer([&] { return opened == 1; }, 20s));
+    // The client may hear of the handshake before the peer has taken the connection on.
+    EXPECT_TRUE(app.RunUntilPeer([&] { return opened == 1 && peer.Connections() == 1; }, 20s,
+                                 kPeerPatience));
   }
 
   void TearDown() override {
@@ -56,7 +61,8 @@ class WebSocketTransportTest : public testing::Test {
   }
 
   std::vector<base::Bytes> Sent(std::size_t count) {
-    EXPECT_TRUE(app.RunUntilPeer([&] { return peer.Messages().size() >= count; }, 20s));
+    EXPECT_TRUE(
+        app.RunUntilPeer([&] { return peer.Messages().size() >= count; }, 20s, kPeerPatience));
     return peer.Messages();
   }
 
@@ -119,7 +125,7 @@ TEST_F(WebSocketTransportTest, ReadsPlainAndCompressedFramesOnly) {
   peer.Send(Concat({FromHex("AA BC 0A0000"), message}));
   peer.Send(FromHex("AA BB 01 02 03"));
   peer.Send(message);
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() >= 4; }, 20s));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() >= 4; }, 20s, kPeerPatience));
   app.Advance(1s);
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[0], QuarnObject({{"t", "room.dead"}, {"id", 0}}));
@@ -155,12 +161,13 @@ TEST_F(WebSocketTransportTest, TheClientBackEndDeliversOnTheMainThreadAndCannotP
           },
   });
   transport->Connect();
-  ASSERT_TRUE(app.RunUntilPeer([&] { return onMain > 0; }, 20s));
+  ASSERT_TRUE(
+      app.RunUntilPeer([&] { return onMain > 0 && peer.Connections() == 2; }, 20s, kPeerPatience));
 
   // Larger than one read, so it arrives in parts.
   const QuarnObject large{{"t", "big"}, {"v", std::string(10'000, 'v')}};
   peer.Send(Packed(large));
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 1; }, 20s));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 1; }, 20s, kPeerPatience));
   EXPECT_EQ(received[0], large);
   EXPECT_EQ(onMain, 2);
 
