@@ -137,7 +137,8 @@ void TestApp::SetOnline(bool online) {
 
 void TestApp::Launch() {
   _hosts.KeepUp();
-  const sdk::Deployment deployment = _hosts.Deployment();
+  sdk::Deployment deployment = _hosts.Deployment();
+  if (_options.deployment) _options.deployment(deployment);
   net::TrustCertificate(deployment.caFile);
   sdk::Deployment::Current() = deployment;
   app::ProvideServices();

@@ -8,6 +8,7 @@
 // Main thread, as the game.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,9 @@ class TestApp : public TestEngine {
     base::Duration analyticsStart{};
     // Threads for the workers' jobs; with none they run on the main thread, in a repeatable order.
     int workers = 0;
+    // Changes what the game is told of the hosts at each start, to put another host in the place
+    // of one of them.
+    std::function<void(sdk::Deployment&)> deployment;
   };
 
   TestApp() : TestApp(Options{}) {}
