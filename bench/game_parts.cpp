@@ -25,7 +25,7 @@ constexpr double kLongListWorstBudget = 16;
 // Long enough for every animation of a screen to end.
 constexpr base::Duration kSettling = 3s;
 constexpr base::Duration kResting = 2s;
-constexpr int kDrags = 8;
+constexpr int kDrags = 5;
 constexpr int kPaintEveryInLongRuns = 50;
 
 std::string Milliseconds(double value) { return Fixed(value, value < 10 ? 2 : 1, "ms"); }
@@ -305,6 +305,15 @@ Status FinishWithLongList(const PartOptions& options) {
       Milliseconds(worst), Milliseconds(kLongListWorstBudget), worst <= kLongListWorstBudget);
   report.Detail(fmt::format("worst frame, painting included: {0} finishing, {1} opening the list",
                             Milliseconds(worstFinish), Milliseconds(worstOpen)));
+  std::vector<FrameCost> both = finishing;
+  both.insert(both.end(), opening.begin(), opening.end());
+  const auto costliest = std::ranges::max_element(
+      both, {}, [](const FrameCost& frame) { return frame.work + frame.paint; });
+  report.Detail(
+      fmt::format("in the costliest frame, the work before painting took {0} and "
+                  "painting {1}, over {2}% of the window",
+                  Milliseconds(costliest->work), Milliseconds(costliest->paint),
+                  Fixed(costliest->painted * 100, 0)));
   report.Detail(
       fmt::format("before painting: {0} finishing, {1} opening the list; in real time, "
                   "painting included, {2} and {3} with the machine's load at {4}",

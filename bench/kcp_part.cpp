@@ -98,9 +98,8 @@ Status AskOverKcp(const PartOptions& options) {
   }
 
   const double p99 = Percentile(waits, 0.99);
-  report.Figure("request to answer over KCP on loopback, 99th percentile",
-                fmt::format("{0}", Fixed(p99, 0, "ms")), Fixed(kBudget, 0, "ms"),
-                p99 <= kBudget && failed == 0);
+  report.Figure("request to answer over KCP on loopback, 99th percentile", Fixed(p99, 1, "ms"),
+                Fixed(kBudget, 0, "ms"), p99 <= kBudget && failed == 0);
   report.Detail(fmt::format("{0} requests, {1} failed; fastest {2}, median {3}, slowest {4}",
                             requests, failed,
                             Fixed(Worst(waits) == 0 ? 0 : Percentile(waits, 0), 0, "ms"),

@@ -75,9 +75,14 @@ void MeasuredGame::RunFrame() {
     _unpainted = 0;
     processor = ThreadMilliseconds();
     start = Clock::now();
-    _renderer.Paint();
+    const std::vector<engine::PixelRect> areas = _renderer.Paint();
     cost.realPaint = MillisecondsSince(start);
     cost.paint = ThreadMilliseconds() - processor;
+    const engine::Bitmap& picture = _renderer.Picture();
+    for (const engine::PixelRect& area : areas) {
+      cost.painted += static_cast<double>(area.width) * area.height /
+                      std::max(1.0, static_cast<double>(picture.width) * picture.height);
+    }
   }
   if (_watchOutlines) {
     cost.released =

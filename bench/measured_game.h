@@ -21,6 +21,8 @@ struct FrameCost {
   double realWork = 0;
   double realPaint = 0;
   bool drawn = false;
+  // The share of the window that was painted, 0 to 1.
+  double painted = 0;
   // Whether a finger was lifted in this frame, and how many outlines its draw list holds. Only
   // while outlines are watched.
   bool released = false;
