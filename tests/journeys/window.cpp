@@ -25,7 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv,
+            const std::string& errors = "/dev/null") {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
   for (const std::string& variable : extraEnv) environment.push_back(variable);
@@ -39,7 +40,8 @@ pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0600);
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -96,9 +98,11 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir)
-    : _display(display.Name()) {
-  _pid = Spawn({LOOKALIKE_GAME, "--data-dir", dataDir.string()}, {"DISPLAY=" + _display});
+    : _display(display.Name()), _errors(dataDir.string() + ".errors.txt") {
+  _pid = Spawn({LOOKALIKE_GAME, "--data-dir", dataDir.string()}, {"DISPLAY=" + _display}, _errors);
 }
+
+std::string GameWindow::Errors() const { return base::ReadText(_errors).value_or(""); }
 
 GameWindow::~GameWindow() { Kill(); }
 

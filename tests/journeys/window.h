@@ -52,11 +52,14 @@ class GameWindow {
   int WaitForExit(std::chrono::milliseconds limit);
   bool Running();
   void Kill();
+  // What the game has written to its standard error, in this run and the ones before.
+  std::string Errors() const;
 
  private:
   std::string Xdotool(const std::string& arguments) const;
 
   std::string _display;
+  std::string _errors;
   pid_t _pid = -1;
   int _status = -1;
   std::string _window;

@@ -116,7 +116,7 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
     Pause(2s);
     const auto closed = std::chrono::steady_clock::now();
     game.Close();
-    EXPECT_EQ(game.WaitForExit(5s), 0);
+    EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
     EXPECT_LE(std::chrono::steady_clock::now() - closed, kQuitLimit) << Since(closed);
   }
 
@@ -130,7 +130,7 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
   Click(game, twin, "Menu/Start");
   EXPECT_TRUE(WaitForLog(data, "DoStartLevel 2"));
   game.Close();
-  EXPECT_EQ(game.WaitForExit(5s), 0);
+  EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ TEST_P(Quitting, EndsTheGameWithinASecond) {
   Pause(moment.after);
   const auto closed = std::chrono::steady_clock::now();
   game.Close();
-  EXPECT_EQ(game.WaitForExit(5s), 0);
+  EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
   EXPECT_LE(std::chrono::steady_clock::now() - closed, kQuitLimit) << Since(closed);
 }
 
