@@ -55,7 +55,9 @@ double ThreadMilliseconds() {
 }  // namespace
 
 bool MeasuredGame::Work() {
+  const double start = ThreadMilliseconds();
   TestApp::RunFrame();
+  _frameShare = ThreadMilliseconds() - start;
   return _renderer.Prepare();
 }
 
@@ -68,8 +70,11 @@ void MeasuredGame::RunFrame() {
   cost.work = ThreadMilliseconds() - processor;
   if (cost.work > _worstWork) {
     _worstWork = cost.work;
-    _worstNote = fmt::format("{0:.2f} ms with {1} open{2}", cost.work, OpenPopups(),
-                             Shows("Picture1") ? ", in a level" : "");
+    _worstNote = fmt::format(
+        "{0:.2f} ms, of which {1:.2f} ms the frame and {2:.2f} ms its draw "
+        "list, with {3} open{4}",
+        cost.work, _frameShare, cost.work - _frameShare, OpenPopups(),
+        Shows("Picture1") ? ", in a level" : "");
   }
   if (cost.drawn && ++_unpainted >= _paintEvery) {
     _unpainted = 0;

@@ -68,6 +68,8 @@ class MeasuredGame : public support::TestApp {
   bool _watchOutlines = false;
   int _paintEvery = 1;
   double _worstWork = 0;
+  // What the last frame took before its draw list was made.
+  double _frameShare = 0;
   std::string _worstNote;
   int _unpainted = 0;
 };
