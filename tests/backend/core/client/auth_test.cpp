@@ -115,6 +115,17 @@ TEST_F(Auth, ABusyAccountIsTriedFourMoreTimesAndAnyOtherRefusalDisconnects) {
   EXPECT_EQ(Settings::GetString(kUidKey), "old-uid");
 }
 
+TEST_F(Auth, ARetryForABusyAccountEndsWithItsConnection) {
+  StoreCredentials();
+  server.On("user.login", {"userOnline"});
+  Start();
+  server.Ignore("user.login");
+  server.DropConnection();
+  // The new connection logs in by itself, and nothing of the old one's wait is left.
+  app.Advance(3s);
+  EXPECT_EQ(server.Count("user.login"), 2);
+}
+
 TEST_F(Auth, AConnectionLostDuringTheLoginIsRestored) {
   StoreCredentials();
   server.Ignore("user.login");
@@ -291,6 +302,25 @@ TEST_F(SocialBinding, AFreeLoginIsBoundOnce) {
 
 TEST_F(SocialBinding, OurOwnLoginNeedsNoBinding) {
   LogInToBoth({.data = QuarnObject{{"isSame", true}}});
+  EXPECT_TRUE(binding->IsBindDone());
+  EXPECT_EQ(server.Count("auth.bind"), 0);
+}
+
+TEST_F(SocialBinding, BeforeTheLoginAnAnswerOnlyMarksOurOwnLogin) {
+  auth->AutoLogin = false;
+  StoreCredentials();
+  social->token = sdk::Social::AccessToken{"ann", "social-secret"};
+  server.On("auth.bind", {});
+  Start();
+  for (const bool isSame : {false, true}) {
+    server.On("auth.exists", isSame ? ScriptedBackend::Answer{.data = QuarnObject{{"isSame", true}}}
+                                    : ScriptedBackend::Answer{"noSuchAuth"});
+    binding->CheckAuthExists([&](AuthBinding&, bool exists, bool isMe, const std::string&) {
+      heard.push_back(fmt::format("exists={0} isMe={1}", exists, isMe));
+    });
+    app.Settle();
+  }
+  EXPECT_THAT(heard, ElementsAre("exists=false isMe=false", "exists=true isMe=true"));
   EXPECT_TRUE(binding->IsBindDone());
   EXPECT_EQ(server.Count("auth.bind"), 0);
 }

@@ -150,6 +150,9 @@ TEST_F(Communicator, ARestoredConnectionLogsInAgainAndGetsFreshAttempts) {
 
 TEST_F(Communicator, DisconnectIsFinalAndDisposeIsSilent) {
   Start();
+  communicator->Start();
+  EXPECT_TRUE(app.log.Has("InitClient - already logged in", base::LogKind::Warning));
+  EXPECT_EQ(tracker.Events("Communicator Start Connection").size(), 1u);
   NoteConnectionEvents();
   communicator->PreDestroy += [&] { heard.emplace_back("destroyed"); };
   Ask("sent");
