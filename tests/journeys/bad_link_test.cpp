@@ -63,8 +63,8 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderOrTheLossIsReported) {
   std::map<int, int> answers;
   for (const int id : ids) ++answers[id];
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << "Request " << id;
-  // Ids start again with a new connection, and never go back within one.
-  if (!lossReported) EXPECT_TRUE(std::ranges::is_sorted(ids));
+  // Ids go on counting over a new connection, so the answers never go back.
+  EXPECT_TRUE(std::ranges::is_sorted(ids));
   fmt::print("{0} datagrams passed, {1} lost; {2} answers; {3}\n", link->Passed(), link->Lost(),
              ids.size(), caughtUp ? "the server caught up" : "the loss was reported");
 }
