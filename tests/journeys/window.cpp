@@ -97,9 +97,12 @@ VirtualDisplay::~VirtualDisplay() {
   waitpid(_pid, nullptr, 0);
 }
 
-GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir)
+GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir,
+                       const std::vector<std::string>& arguments)
     : _display(display.Name()), _errors(dataDir.string() + ".errors.txt") {
-  _pid = Spawn({LOOKALIKE_GAME, "--data-dir", dataDir.string()}, {"DISPLAY=" + _display}, _errors);
+  std::vector<std::string> command{LOOKALIKE_GAME, "--data-dir", dataDir.string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  _pid = Spawn(command, {"DISPLAY=" + _display}, _errors);
 }
 
 std::string GameWindow::Errors() const { return base::ReadText(_errors).value_or(""); }

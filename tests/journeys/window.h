@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -32,7 +33,8 @@ class VirtualDisplay {
 // still running at the end.
 class GameWindow {
  public:
-  GameWindow(const VirtualDisplay& display, const base::Path& dataDir);
+  GameWindow(const VirtualDisplay& display, const base::Path& dataDir,
+             const std::vector<std::string>& arguments = {});
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();

@@ -11,6 +11,7 @@
 #include "game/play/level_loader.h"
 #include "game/play/session/difference_checker.h"
 #include "tests/journeys/journey.h"
+#include "tests/support/net/scripted_http.h"
 
 namespace {
 
@@ -143,7 +144,22 @@ struct Moment {
   std::chrono::milliseconds after;
   // What the player opens first, if anything.
   const char* opens = nullptr;
+  // Every host takes the game's requests and never answers.
+  bool hungHosts = false;
 };
+
+// A deployment whose every host is `host`.
+base::Path HungDeployment(const base::Path& folder, const support::ScriptedHttp& host) {
+  const std::string root = host.Url();
+  const std::string port = root.substr(root.rfind(':') + 1);
+  const base::Path file = folder / "deployment.json";
+  base::WriteFile(
+      file, fmt::format(R"({{"content_hosts": ["{0}", "{0}"], "remote_config_url": "{0}/config",
+    "live_backend": {{"socket_hosts": ["ws://127.0.0.1:{1}"], "udp_port": {1}, "log_host": "{0}"}},
+    "development_backend": {{"socket_hosts": ["ws://127.0.0.1:{1}"], "udp_port": {1}}}}})",
+                        root, port));
+  return file;
+}
 
 class Quitting : public testing::TestWithParam<Moment> {};
 
@@ -154,7 +170,13 @@ TEST_P(Quitting, EndsTheGameWithinASecond) {
   ASSERT_TRUE(display.Works()) << "No virtual display could be started";
   const support::TempDir folder;
   std::optional<TestApp> twin;
-  GameWindow game(display, folder / "data");
+  support::ScriptedHttp hung;
+  hung.Otherwise([](const auto&) {
+    return support::ScriptedHttp::Answer{.fault = support::ScriptedHttp::Fault::Silence};
+  });
+  std::vector<std::string> arguments;
+  if (moment.hungHosts) arguments = {"--deployment", HungDeployment(folder.Path(), hung).string()};
+  GameWindow game(display, folder / "data", arguments);
   ASSERT_TRUE(game.WaitForWindow());
   if (moment.opens) {
     twin.emplace();
@@ -169,13 +191,15 @@ TEST_P(Quitting, EndsTheGameWithinASecond) {
   game.Close();
   EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
   EXPECT_LE(std::chrono::steady_clock::now() - closed, kQuitLimit) << Since(closed);
+  if (moment.hungHosts) EXPECT_GT(hung.Count("/"), 0) << "The game asked no host";
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, Quitting,
                          testing::Values(Moment{"AsItOpens", 0ms}, Moment{"Connecting", 150ms},
                                          Moment{"Loading", 600ms},
                                          Moment{"InThePauseWindow", 300ms, "Header/Pause"},
-                                         Moment{"InTheExitQuestion", 300ms, "Header/Home"}),
+                                         Moment{"InTheExitQuestion", 300ms, "Header/Home"},
+                                         Moment{"WhileNoHostAnswers", 2500ms, nullptr, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
