@@ -52,6 +52,14 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   for (int level = 0; level < played; ++level) {
     SCOPED_TRACE(fmt::format("Level {0}", level + 1));
     journeys::WinLevel(app, WayThrough(level));
+    // A milestone is reported once, when it is reached; the start of the second level is reported
+    // under the same kind of name. The reports are looked at while they are new, since their
+    // file is rotated on a long journey.
+    const int reached = level + 2;
+    EXPECT_EQ(support::Events("app_analytics", fmt::format("LVL{0}", reached)).size(),
+              IsMilestone(reached) ? 1U : 0U)
+        << "LVL" << reached;
+    if (level == 1) EXPECT_EQ(support::Events("app_analytics", "LVL2").size(), 1U);
     // The prompt shows once in a run of the app.
     if (IsRatingLevel(level + 1) && expectedRatings.empty()) expectedRatings.push_back(level + 1);
     if (journeys::DismissRating(app)) ++ratings;
@@ -83,12 +91,6 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   if (played > count) {
     EXPECT_GE(loader.GetImageByLevel(count), 11);
     EXPECT_LT(loader.GetImageByLevel(played - 1), count);
-  }
-
-  for (int value = 2; value <= played + 1; ++value) {
-    const auto events = support::Events("app_analytics", fmt::format("LVL{0}", value));
-    // The start of the second level is reported under the same kind of name.
-    EXPECT_EQ(events.size(), IsMilestone(value) || value == 2 ? 1U : 0U) << "LVL" << value;
   }
 
   ASSERT_TRUE(app.RunUntilPeer(
