@@ -72,7 +72,15 @@ int LevelLoader::GenerateLevelIndex(int level, int levelMax) {
   return (span == 0 ? shuffled : shuffled % span) + 11;
 }
 
-int LevelLoader::GetFirstNonCompletedLevel() const { return FirstNonCompletedFrom(0); }
+// Once every level of the content is finished, the first unfinished one lies past its end, among
+// the reused pictures: going back to the first level would lose the player's place at each start.
+int LevelLoader::GetFirstNonCompletedLevel() const {
+  const auto states = GameState::Instance().ByLevel();
+  for (int level = 0;; ++level) {
+    const auto state = states.find(level);
+    if (state == states.end() || !state->second.IsCompleted()) return level;
+  }
+}
 
 int LevelLoader::GetNextNonCompletedLevel() const {
   const bool isLastOpen = _internalLevel == _visualLevel + kOpenLevels - 1;

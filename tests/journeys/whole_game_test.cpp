@@ -105,6 +105,8 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   EXPECT_EQ(offered, played >= 25);
   if (offered) app.Tap("SocialOfferPopup/Decline");
   ASSERT_TRUE(app.WaitForMenu());
+  EXPECT_NE(app.TextOf("Menu/Start").find(std::to_string(played + 1)), std::string::npos)
+      << app.TextOf("Menu/Start");
   if (offered) {
     app.Restart();
     ASSERT_TRUE(app.WaitForMenu());

@@ -78,9 +78,10 @@ TEST(LevelOrder, TheNextUnfinishedLevelWrapsAtTheEndOfTheOpenLevels) {
   Loader().SetInternalLevel(98);
   EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 0);
 
+  // With the whole content finished, the player goes on past it, not back to the first level.
   states.clear();
   for (int level = 0; level < 100; ++level) states.push_back({.ind = level, .c = 1});
-  EXPECT_EQ(Loader().GetFirstNonCompletedLevel(), 0);
+  EXPECT_EQ(Loader().GetFirstNonCompletedLevel(), 100);
 }
 
 TEST(LevelOrder, ALargerCountBringsALevelPastTheEndBack) {
