@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/files.h"
 
@@ -66,27 +68,38 @@ VirtualDisplay::VirtualDisplay() {
   for (int number = 90; number < 130 && _pid < 0; ++number) {
     const std::string lock = fmt::format("/tmp/.X{0}-lock", number);
     if (std::filesystem::exists(lock)) continue;
+    // Journeys that run side by side claim their numbers here first, so that none of them takes
+    // another one's display for its own.
+    const int claim = open(fmt::format("/tmp/lookalike-display-{0}.lock", number).c_str(),
+                           O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (claim < 0) continue;
+    if (flock(claim, LOCK_EX | LOCK_NB) != 0) {
+      close(claim);
+      continue;
+    }
     _name = fmt::format(":{0}", number);
     _pid = Spawn({"/usr/bin/Xvfb", _name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    if (_pid < 0) continue;
     const auto deadline = Clock::now() + 10s;
-    const base::Path socket = fmt::format("/tmp/.X11-unix/X{0}", number);
-    while (!std::filesystem::exists(socket) && Clock::now() < deadline) {
+    // The display is ours once its lock names our server.
+    const auto ours = [&] {
+      const std::string owner = base::ReadText(lock).value_or("");
+      return std::atoi(owner.c_str()) == _pid &&
+             std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{0}", number));
+    };
+    while (_pid > 0 && !ours() && Clock::now() < deadline) {
       int status = 0;
-      // Another display took the number meanwhile: on to the next one.
-      if (waitpid(_pid, &status, WNOHANG) == _pid) {
-        _pid = -1;
-        break;
-      }
+      if (waitpid(_pid, &status, WNOHANG) == _pid) _pid = -1;
       std::this_thread::sleep_for(20ms);
     }
-    if (_pid > 0 && !std::filesystem::exists(socket)) {
-      // It ended on a signal, so its files are left for us to clear.
-      kill(_pid, SIGKILL);
+    if (_pid > 0 && !ours()) {
+      kill(_pid, SIGTERM);
       waitpid(_pid, nullptr, 0);
-      std::filesystem::remove(lock);
-      std::filesystem::remove(socket);
       _pid = -1;
+    }
+    if (_pid > 0) {
+      _claim = claim;
+    } else {
+      close(claim);
     }
   }
 }
@@ -95,6 +108,7 @@ VirtualDisplay::~VirtualDisplay() {
   if (_pid <= 0) return;
   kill(_pid, SIGTERM);
   waitpid(_pid, nullptr, 0);
+  close(_claim);
 }
 
 GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir,

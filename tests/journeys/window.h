@@ -27,6 +27,7 @@ class VirtualDisplay {
  private:
   std::string _name;
   pid_t _pid = -1;
+  int _claim = -1;
 };
 
 // One run of the game on the display, with the data folder given. Ended with kill -9 when it is

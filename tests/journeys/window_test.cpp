@@ -57,11 +57,19 @@ Vec2 NextZoneSpot(TestApp& twin) {
   return rect.min + Vec2{at.x * size.x / kPictureSize.x, at.y * size.y / kPictureSize.y};
 }
 
+// Clicks the point twice, as a player whose first click came too early does: a second click on
+// a difference already found, or on a hint, costs nothing.
+void ClickTwice(GameWindow& game, Vec2 point) {
+  game.Click(point);
+  std::this_thread::sleep_for(400ms);
+  game.Click(point);
+}
+
 // Clicks the object in the window, and taps it in the twin.
-void Click(GameWindow& game, TestApp& twin, std::string_view name) {
+void Click(GameWindow& game, TestApp& twin, std::string_view name, bool twice = false) {
   ASSERT_TRUE(twin.RunUntil([&] { return journeys::Reachable(twin, name); }, 10s)) << name;
   const Vec2 point = twin.Visible(name)->WorldRect().Center();
-  game.Click(point);
+  twice ? ClickTwice(game, point) : game.Click(point);
   twin.TapAt(point);
 }
 
@@ -99,15 +107,15 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
     ASSERT_TRUE(WaitForLog(data, "DoStartLevel 1"));
     Pause(2s);
     game.Screenshot("window-tutorial");
-    Click(game, twin, "TutorialTap/Second");
+    Click(game, twin, "TutorialTap/Second", true);
     Pause(2s);
     game.Screenshot("window-hint");
-    Click(game, twin, "TutorialHint/UseHint");
+    Click(game, twin, "TutorialHint/UseHint", true);
     twin.Advance(2s);
     Pause(2s);
     game.Screenshot("window-hinted");
     while (twin.Player().ZonesLeft() > 0) {
-      game.Click(NextZoneSpot(twin));
+      ClickTwice(game, NextZoneSpot(twin));
       twin.Player().Find();
       Pause(500ms);
     }
