@@ -200,6 +200,7 @@ TEST_P(Quitting, EndsTheGameWithinASecond) {
   EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
   EXPECT_LE(std::chrono::steady_clock::now() - closed, kQuitLimit) << Since(closed);
   if (moment.hungHosts) EXPECT_GT(hung.Count("/"), 0) << "The game asked no host";
+  fmt::print("The game ended {0} after the window was closed\n", Since(closed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, Quitting,
