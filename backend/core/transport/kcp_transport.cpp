@@ -1,5 +1,7 @@
 #include "backend/core/transport/kcp_transport.h"
 
+#include <algorithm>
+
 #include "backend/core/analytics/analytics.h"
 #include "backend/core/config/config.h"
 #include "backend/core/transport/kcp_connection.h"
@@ -46,8 +48,15 @@ void KcpTransport::Connect() {
 
   base::PostToWorker(base::Delegate<>(this, [this, connection] { OpenSocket(connection); }));
   _logger->Trace("StartNetworkLoop");
-  _networkLoop = base::Timer::Every(kTick, base::Delegate<>(this, &KcpTransport::NetworkLoop),
-                                    base::Thread::Worker);
+  ScheduleNetworkLoop(_kcpConnection, base::Now() + kTick);
+}
+
+void KcpTransport::ScheduleNetworkLoop(const std::weak_ptr<KcpConnection>& connection,
+                                       base::Duration due) {
+  _networkLoop = base::Timer::After(
+      std::max(due - base::Now(), base::Duration{}),
+      base::Delegate<>(this, [this, connection, due] { NetworkLoop(connection, due); }),
+      base::Thread::Worker);
 }
 
 void KcpTransport::OpenSocket(const KcpConnection* connection) {
@@ -77,16 +86,27 @@ bool KcpTransport::Forget(const KcpConnection* connection) {
   return true;
 }
 
-void KcpTransport::NetworkLoop() {
-  const auto connection = Connection();
-  if (!connection) return;
+// Each tick is due one period after the one before it was due, however late that one ran and
+// however long it took: timers fire on the frame after their time, and counting from the end of
+// the last tick would add up to a frame to every period. A tick that comes later than a whole
+// period, as after the app was suspended, skips the ones it missed rather than running them back to
+// back.
+void KcpTransport::NetworkLoop(const std::weak_ptr<KcpConnection>& ticked, base::Duration due) {
+  const auto connection = ticked.lock();
+  if (!connection || connection != Connection()) return;
   try {
     connection->Tick();
   } catch (const std::exception& error) {
     _logger->Trace("NetworkLoop - Exception: {0}", error.what());
     _analytics->TrackError("NetworkLoop error", std::current_exception());
     OnClientDisconnected(connection.get());
+    return;
   }
+  const std::lock_guard lock(_lock);
+  // Stopped or started anew meanwhile.
+  if (_kcpConnection != connection) return;
+  const base::Duration late = std::max(base::Now() - due, base::Duration{});
+  ScheduleNetworkLoop(connection, due + (late / kTick + 1) * kTick);
 }
 
 void KcpTransport::OnClientConnected() {

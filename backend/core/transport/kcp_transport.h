@@ -1,4 +1,5 @@
-// The first choice of transport: frames over a KcpConnection, which a worker ticks every 100 ms.
+// The first choice of transport: frames over a KcpConnection, which a worker ticks every 100 ms,
+// at a steady rate.
 #pragma once
 
 #include "backend/core/message/wire.h"
@@ -28,7 +29,10 @@ class KcpTransport final : public Transport {
   void OpenSocket(const KcpConnection* connection);
   // False when the connection is no longer the current one.
   bool Forget(const KcpConnection* connection);
-  void NetworkLoop();
+  // Under the lock.
+  void ScheduleNetworkLoop(const std::weak_ptr<KcpConnection>& connection, base::Duration due);
+  // Ticks the connection, if it is still the current one, and schedules the next tick.
+  void NetworkLoop(const std::weak_ptr<KcpConnection>& ticked, base::Duration due);
 
   void OnClientConnected();
   void OnClientDisconnected(const KcpConnection* connection);

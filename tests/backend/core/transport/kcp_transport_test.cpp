@@ -1,5 +1,7 @@
 #include "backend/core/transport/kcp_transport.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "backend/core/analytics/analytics.h"
@@ -209,6 +211,27 @@ TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
   EXPECT_EQ(base::ToHex(peer.messages[2]),
             base::ToHex(Concat({FromHex("05 01 01 02"), base::ByteView(frame).subspan(1171)})));
   EXPECT_EQ(base::ToHex(peer.messages[3]), Hex("07 050000 04 81A16303"));
+}
+
+TEST_F(KcpTransportTest, TicksEvery100MsWhateverTheFrameRate) {
+  Open();
+  // A tick runs on the first frame after its time. With 30 ms frames, a period counted from the end
+  // of the tick before would last 120 ms.
+  for (int frame = 0; frame < 100; ++frame) {
+    transport->SendMessage(QuarnObject{{"n", frame}});
+    app.Frame(30ms);
+    peer.Receive();
+  }
+  // Every tick flushes data, and a data segment carries the time of its flush.
+  std::set<std::uint32_t> flushes;
+  for (const base::Bytes& datagram : peer.datagrams) {
+    if (datagram.size() > 12 && datagram[5] == 0x51) {
+      flushes.insert(base::ReadLittleEndian(base::ByteView(datagram).subspan(9, 4)));
+    }
+  }
+  ASSERT_GE(flushes.size(), 26u);
+  const std::vector<std::uint32_t> times(flushes.begin(), flushes.end());
+  EXPECT_NEAR(times[25] - times[0], 2500, 30);
 }
 
 TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
