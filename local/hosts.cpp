@@ -80,7 +80,8 @@ class Hosts::Running {
         _accounts(_options.folder / "accounts.db"),
         _backend(_accounts, _options.clientKey, clock),
         _apiSite(_backend, _options.folder / "client_logs.jsonl"),
-        _certificate(_options.folder) {
+        _certificate(_options.folder),
+        _tls(MakeTlsContext(_certificate)) {
     OpenAll();
     _thread = std::thread([this] {
       const auto work = boost::asio::make_work_guard(_loop.io);
@@ -177,14 +178,14 @@ class Hosts::Running {
       case Host::Udp:
         return std::make_unique<KcpServer>(_loop, port, _backend, _clock);
       case Host::WebSocket:
-        return ListenForWebSockets(_loop, port, _certificate, _backend);
+        return ListenForWebSockets(_loop, port, _tls, _backend);
       case Host::Api:
-        return ListenForHttps(_loop, port, _certificate, std::ref(_apiSite));
+        return ListenForHttps(_loop, port, _tls, std::ref(_apiSite));
       case Host::PrimaryContent:
       case Host::FallbackContent:
-        return ListenForHttps(_loop, port, _certificate, FolderSite(_options.content));
+        return ListenForHttps(_loop, port, _tls, FolderSite(_options.content));
       case Host::Config:
-        return ListenForHttps(_loop, port, _certificate, ConfigSite(_options.folder));
+        return ListenForHttps(_loop, port, _tls, ConfigSite(_options.folder));
       case Host::Terms:
         return ListenForHttp(_loop, port, TermsSite());
     }
@@ -197,6 +198,7 @@ class Hosts::Running {
   Backend _backend;
   ApiSite _apiSite;
   Certificate _certificate;
+  const std::shared_ptr<TlsContext> _tls;
   Loop _loop;
   std::array<std::unique_ptr<Server>, kHostNames.size()> _servers;
   std::array<std::uint16_t, kHostNames.size()> _ports{};

@@ -271,16 +271,23 @@ class TcpServer final : public Server {
   std::shared_ptr<bool> _alive = std::make_shared<bool>();
 };
 
-// Each TLS socket holds a reference of its own to the context.
-std::shared_ptr<asio::ssl::context> TlsContext(const Certificate& certificate) {
-  auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
-  SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
-  context->use_certificate_chain_file(certificate.File());
-  context->use_private_key_file(certificate.KeyFile(), asio::ssl::context::pem);
-  return context;
-}
-
 }  // namespace
+
+// Each TLS socket holds a reference of its own to the context.
+class TlsContext {
+ public:
+  explicit TlsContext(const Certificate& certificate) {
+    SSL_CTX_set_min_proto_version(ssl.native_handle(), TLS1_2_VERSION);
+    ssl.use_certificate_chain_file(certificate.File());
+    ssl.use_private_key_file(certificate.KeyFile(), asio::ssl::context::pem);
+  }
+
+  asio::ssl::context ssl{asio::ssl::context::tls_server};
+};
+
+std::shared_ptr<TlsContext> MakeTlsContext(const Certificate& certificate) {
+  return std::make_shared<TlsContext>(certificate);
+}
 
 std::unique_ptr<Server> ListenForHttp(Loop& loop, std::uint16_t port, Site site) {
   return std::make_unique<TcpServer>(loop, port, [site = std::move(site)](tcp::socket socket) {
@@ -289,20 +296,21 @@ std::unique_ptr<Server> ListenForHttp(Loop& loop, std::uint16_t port, Site site)
 }
 
 std::unique_ptr<Server> ListenForHttps(Loop& loop, std::uint16_t port,
-                                       const Certificate& certificate, Site site) {
+                                       std::shared_ptr<TlsContext> tls, Site site) {
   return std::make_unique<TcpServer>(
-      loop, port, [site = std::move(site), tls = TlsContext(certificate)](tcp::socket socket) {
-        return std::make_shared<HttpConnection<TlsSocket>>(TlsSocket(std::move(socket), *tls),
+      loop, port, [site = std::move(site), tls = std::move(tls)](tcp::socket socket) {
+        return std::make_shared<HttpConnection<TlsSocket>>(TlsSocket(std::move(socket), tls->ssl),
                                                            site);
       });
 }
 
 std::unique_ptr<Server> ListenForWebSockets(Loop& loop, std::uint16_t port,
-                                            const Certificate& certificate, Backend& backend) {
-  return std::make_unique<TcpServer>(
-      loop, port, [&backend, tls = TlsContext(certificate)](tcp::socket socket) {
-        return std::make_shared<WebSocketConnection>(TlsSocket(std::move(socket), *tls), backend);
-      });
+                                            std::shared_ptr<TlsContext> tls, Backend& backend) {
+  return std::make_unique<TcpServer>(loop, port,
+                                     [&backend, tls = std::move(tls)](tcp::socket socket) {
+                                       return std::make_shared<WebSocketConnection>(
+                                           TlsSocket(std::move(socket), tls->ssl), backend);
+                                     });
 }
 
 }  // namespace local

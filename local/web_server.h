@@ -29,11 +29,16 @@ struct WebResponse {
 // A base::FormatError that it throws is answered with status 400 and closes the peer.
 using Site = std::function<WebResponse(const WebRequest&)>;
 
+// The certificate and its key, read once for every host that speaks TLS: building it is most of
+// what starting the hosts costs.
+class TlsContext;
+std::shared_ptr<TlsContext> MakeTlsContext(const Certificate& certificate);
+
 std::unique_ptr<Server> ListenForHttp(Loop& loop, std::uint16_t port, Site site);
 std::unique_ptr<Server> ListenForHttps(Loop& loop, std::uint16_t port,
-                                       const Certificate& certificate, Site site);
+                                       std::shared_ptr<TlsContext> tls, Site site);
 // The backend over wss, at any path.
 std::unique_ptr<Server> ListenForWebSockets(Loop& loop, std::uint16_t port,
-                                            const Certificate& certificate, Backend& backend);
+                                            std::shared_ptr<TlsContext> tls, Backend& backend);
 
 }  // namespace local
