@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,13 +60,18 @@ void Play(const Arguments& arguments) {
     throw std::runtime_error(
         fmt::format("the game's files are missing from {0}; run ./play", assets.string()));
   }
-  engine::Window window("Lookalike", *icon);
 
-  std::optional<local::Hosts> hosts;
+  // The local hosts start on a thread of their own while the window opens. Nothing talks to them
+  // before the game is deployed to their addresses, below.
+  std::future<std::unique_ptr<local::Hosts>> starting;
   if (!deployment) {
-    hosts.emplace(app::LocalHostsIn(data.Path() / "services"), clock);
-    deployment = app::DeploymentOf(hosts->Addresses());
+    starting = std::async(std::launch::async, [&data, &clock] {
+      return std::make_unique<local::Hosts>(app::LocalHostsIn(data.Path() / "services"), clock);
+    });
   }
+  engine::Window window("Lookalike", *icon);
+  // They outlive the game, which may still be talking to them as it ends.
+  std::unique_ptr<local::Hosts> hosts;
 
   base::Runtime runtime(clock, {.seed = base::FreshSeed()});
   engine::Engine engine(runtime, {.version = LOOKALIKE_VERSION,
@@ -74,6 +81,10 @@ void Play(const Arguments& arguments) {
                                   .screenSize = window.Size(),
                                   .openUrl = &engine::Window::OpenUrl,
                                   .keepScreenAwake = &engine::Window::KeepScreenAwake});
+  if (starting.valid()) {
+    hosts = starting.get();
+    deployment = app::DeploymentOf(hosts->Addresses());
+  }
   app::Deploy(*deployment);
   app::ProvideServices();
   StartGame();
