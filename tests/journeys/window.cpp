@@ -202,12 +202,14 @@ void GameWindow::Kill() {
   _status = -1;
 }
 
-bool WaitForLog(const base::Path& dataDir, std::string_view text, std::chrono::milliseconds limit) {
+bool WaitForLog(const base::Path& dataDir, std::string_view text, std::chrono::milliseconds limit,
+                int times) {
   const auto deadline = Clock::now() + limit;
   do {
-    if (base::ReadText(dataDir / "log.txt").value_or("").find(text) != std::string::npos) {
-      return true;
-    }
+    const std::string log = base::ReadText(dataDir / "log.txt").value_or("");
+    int found = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    if (found >= times) return true;
     std::this_thread::sleep_for(50ms);
   } while (Clock::now() < deadline);
   return false;

@@ -69,8 +69,8 @@ class GameWindow {
   engine::Vec2 _size;
 };
 
-// Waits, in real time, until the game's log holds `text`.
+// Waits, in real time, until the game's log holds `text` that many times.
 bool WaitForLog(const base::Path& dataDir, std::string_view text,
-                std::chrono::milliseconds limit = std::chrono::seconds(20));
+                std::chrono::milliseconds limit = std::chrono::seconds(20), int times = 1);
 
 }  // namespace journeys

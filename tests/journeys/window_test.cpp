@@ -212,3 +212,28 @@ INSTANTIATE_TEST_SUITE_P(Journeys, Quitting,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The shipped game killed with kill -9 in the middle of a level starts again on its data folder.
+TEST(RealWindow, AGameKilledInALevelStartsAgain) {
+  const VirtualDisplay display;
+  ASSERT_TRUE(display.Works()) << "No virtual display could be started";
+  const support::TempDir folder;
+  const base::Path data = folder / "data";
+  {
+    GameWindow game(display, data);
+    ASSERT_TRUE(game.WaitForWindow());
+    ASSERT_TRUE(WaitForLog(data, "DoStartLevel 1"));
+    Pause(1s);
+    game.Kill();
+  }
+  GameWindow game(display, data);
+  ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
+  EXPECT_TRUE(WaitForLog(data, "post VisualLevel = 0 InternalLevel = 0", 20s, 2)) << game.Errors();
+  EXPECT_TRUE(WaitForLog(data, "DoStartLevel 1", 20s, 2)) << game.Errors();
+  game.Close();
+  EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
+}
+
+}  // namespace
