@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -11,6 +14,14 @@ constexpr Pixel kOpaqueBlack = 0xFF000000;
 // Weights run from 0 to kFull, so that a product is divided by a shift.
 constexpr std::uint32_t kFull = 256;
 constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
+// Below this many pixels painted, counting every command that touches one, a thread of its own
+// costs more than it saves.
+constexpr std::int64_t kPixelsPerThread = 50'000;
+constexpr int kRowsPerThread = 16;
+// From this width on, a soft edge covers most of its box.
+constexpr float kWideEdge = 24;
+// Leaves cores to the workers and to the rest of the machine.
+constexpr unsigned kMaxThreads = 8;
 
 // Also makes NaN 0.
 float Saturated(float value) { return value > 0 ? std::min(value, 1.0F) : 0; }
@@ -112,6 +123,7 @@ class Brush {
       FillColors(row);
     }
     Pixel* out = Row(row);
+    if (_edge > kWideEdge) return PaintSoftRow(row, out);
     int first = 0;
     int last = _area.width - 1;
     while (first <= last && PaintEdge(first, row, out[first])) ++first;
@@ -123,22 +135,45 @@ class Brush {
     }
   }
 
+  // A wide soft edge leaves hardly a plain stretch, so every pixel is worked out alike, without
+  // the search for the stretch, which lets the loop run several pixels at once. A pixel of the
+  // stretch comes out as it does there: whole in a filled box, untouched inside a rim.
+  void PaintSoftRow(int row, Pixel* out) const {
+    const Pixel* colors = _colors.data();
+    for (int column = 0; column < _area.width; ++column) {
+      const auto [coverage, hole, clip] = CoverOf(CenterOf(column, row));
+      const float share = hole == 1 ? 0 : Soften(coverage - hole) * clip;
+      out[column] = Over(Scaled(colors[column], Weight(share)), out[column]);
+    }
+  }
+
   // False, with nothing painted, for a pixel of the plain stretch.
   bool PaintEdge(int column, int row, Pixel& out) const {
-    const Vec2 point = CenterOf(column, row);
-    const float distance = _box.DistanceTo(point);
-    float coverage = Saturated(0.5F - distance / _edge);
-    const float clip = ClipCoverage(point);
+    const auto [coverage, hole, clip] = CoverOf(CenterOf(column, row));
     if (_stroke > 0) {
-      const float hole = Saturated(0.5F - (distance + _stroke) / _edge);
       if (hole == 1) return false;
-      coverage -= hole;
     } else if (coverage == 1 && clip == 1) {
       return false;
     }
-    if (_edge > 1) coverage *= coverage * (3 - 2 * coverage);
-    out = Over(Scaled(_colors[column], Weight(coverage * clip)), out);
+    out = Over(Scaled(_colors[column], Weight(Soften(coverage - hole) * clip)), out);
     return true;
+  }
+
+  struct Cover {
+    float box;
+    // Of the inside of a rim; 0 for a filled box.
+    float hole;
+    float clip;
+  };
+
+  Cover CoverOf(Vec2 point) const {
+    const float distance = _box.DistanceTo(point);
+    return {Saturated(0.5F - distance / _edge),
+            _stroke > 0 ? Saturated(0.5F - (distance + _stroke) / _edge) : 0, ClipCoverage(point)};
+  }
+
+  float Soften(float coverage) const {
+    return _edge > 1 ? coverage * coverage * (3 - 2 * coverage) : coverage;
   }
 
   void FillColors(int row) {
@@ -248,6 +283,17 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
           std::min(a.y + a.height, b.y + b.height) - y};
 }
 
+void PaintBand(const DrawList& list, const PixelRect& area, Bitmap& target) {
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
+  }
+  std::vector<Pixel> scratch(area.width);
+  for (const DrawCommand& command : list) {
+    const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
+    if (touched.width > 0 && touched.height > 0) Brush(command, touched, target, scratch).Paint();
+  }
+}
+
 }  // namespace
 
 PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
@@ -262,14 +308,27 @@ PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
 }
 
 void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
-  }
-  std::vector<Pixel> scratch(area.width);
+  // A pixel's colour does not depend on the area that it is painted in, so the rows of a large
+  // area are shared out to threads of their own, which all leave before this returns.
+  std::int64_t pixels = static_cast<std::int64_t>(area.width) * area.height;
   for (const DrawCommand& command : list) {
     const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
-    if (touched.width > 0 && touched.height > 0) Brush(command, touched, target, scratch).Paint();
+    if (touched.width > 0 && touched.height > 0) {
+      pixels += static_cast<std::int64_t>(touched.width) * touched.height;
+    }
   }
+  const int threads = std::clamp(
+      std::min(static_cast<int>(pixels / kPixelsPerThread), area.height / kRowsPerThread), 1,
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads)));
+  const auto band = [&](int index) {
+    const int top = area.y + area.height * index / threads;
+    const int bottom = area.y + area.height * (index + 1) / threads;
+    PaintBand(list, {area.x, top, area.width, bottom - top}, target);
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(static_cast<std::size_t>(threads - 1));
+  for (int index = 1; index < threads; ++index) helpers.emplace_back(band, index);
+  band(0);
 }
 
 }  // namespace engine

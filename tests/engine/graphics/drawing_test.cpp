@@ -5,6 +5,7 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/drawable.h"
 #include "engine/graphics/line_renderer.h"
+#include "engine/graphics/rasterizer.h"
 #include "engine/graphics/renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/support/engine/test_engine.h"
@@ -99,6 +100,54 @@ TEST_F(Drawing, PaintingOnlyTheChangesGivesTheWholePictureAndARestingSceneNothin
   engine.Frame();
   EXPECT_FALSE(renderer.Prepare());
   EXPECT_TRUE(engine.log.Lines(base::LogKind::Exception).empty());
+}
+
+// A large area is painted by several threads at once, and wide soft edges take a path of their own.
+TEST(Rasterizer, AnAreaPaintedAtOnceMatchesItPaintedARowAtATime) {
+  auto art = std::make_shared<Bitmap>(3, 2);
+  art->pixels = {0xFFFF0000, 0x80008000, 0xFF0000FF, 0x00000000, 0xFFFFFFFF, 0x40404040};
+  const Transform turned = Transform::Of({400, 380}, {2, 1.5F}, 33);
+  const ClipArea window{{{0, 0}, {800, 760}}};
+  const DrawList list{
+      {.rect = {{-300, 300}, {1100, 900}}, .top = kRed, .bottom = kWhite, .clip = window},
+      {.toWindow = turned,
+       .rect = {{-150, -100}, {150, 100}},
+       .top = kWhite.WithAlpha(0.7F),
+       .bottom = kRed,
+       .radius = 40,
+       .clip = {{{50, 40}, {700, 700}}, 60}},
+      {.rect = {{100, 100}, {600, 600}},
+       .top = kWhite.WithAlpha(0.3F),
+       .radius = 300,
+       .blur = 320,
+       .clip = window},
+      {.toWindow = turned,
+       .rect = {{-90, -60}, {90, 60}},
+       .top = kRed,
+       .radius = 20,
+       .stroke = 30,
+       .blur = 60,
+       .clip = window},
+      {.toWindow = turned,
+       .rect = {{-120, -90}, {60, 90}},
+       .top = kWhite.WithAlpha(0.8F),
+       .radius = 12,
+       .bitmap = art,
+       .clip = {{{20, 30}, {760, 740}}, 25}},
+      {.rect = {{50, 60}, {700, 500}},
+       .top = kWhite,
+       .bottom = kWhite,
+       .stroke = 9,
+       .line = std::make_shared<const std::vector<Vec2>>(
+           std::vector<Vec2>{{50, 60}, {400, 500}, {700, 80}}),
+       .clip = window}};
+
+  Bitmap atOnce(800, 760);
+  Bitmap byRows(800, 760);
+  Rasterize(list, {0, 0, 800, 760}, atOnce);
+  for (int row = 0; row < 760; ++row) Rasterize(list, {0, row, 800, 1}, byRows);
+  EXPECT_TRUE(atOnce.pixels == byRows.pixels);
+  EXPECT_NE(atOnce.Row(380)[400], atOnce.Row(10)[10]) << "the commands left marks";
 }
 
 TEST_F(Drawing, ACameraShowsItsViewOfTheSubjectInsideItsRectangle) {
