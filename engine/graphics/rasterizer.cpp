@@ -87,14 +87,42 @@ class RoundBox {
   float _radius;
 };
 
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x = std::max(a.x, b.x);
+  const int y = std::max(a.y, b.y);
+  return {x, y, std::min(a.x + a.width, b.x + b.width) - x,
+          std::min(a.y + a.height, b.y + b.height) - y};
+}
+
+// What painting an area works in. It is made by the thread that shares the area out, since memory
+// that a short-lived thread takes would stay with the allocator's arena for that thread.
+struct Scratch {
+  Scratch(const DrawList& list, const PixelRect& area, const Bitmap& target) : colors(area.width) {
+    std::size_t largestLine = 0;
+    for (const DrawCommand& command : list) {
+      const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
+      if (command.line && touched.width > 0 && touched.height > 0) {
+        largestLine =
+            std::max(largestLine, static_cast<std::size_t>(touched.width) * touched.height);
+      }
+    }
+    mask.resize(largestLine);
+  }
+
+  std::vector<Pixel> colors;
+  // For lines.
+  std::vector<float> mask;
+};
+
 // Paints one command into one area.
 class Brush {
  public:
-  Brush(const DrawCommand& command, const PixelRect& area, Bitmap& target, std::span<Pixel> scratch)
+  Brush(const DrawCommand& command, const PixelRect& area, Bitmap& target, Scratch& scratch)
       : _command(command),
         _area(area),
         _target(target),
-        _colors(scratch.first(area.width)),
+        _colors(std::span(scratch.colors).first(area.width)),
+        _mask(scratch.mask),
         _toLocal(command.toWindow.Inverse()),
         _box(command.toWindow, command.rect, command.radius),
         _clip({}, command.clip.rect, command.clip.radius),
@@ -231,7 +259,9 @@ class Brush {
 
   // The segments share one mask, so that their joints are not painted twice.
   void PaintLine() {
-    std::vector<float> mask(static_cast<std::size_t>(_area.width) * _area.height);
+    const std::span<float> mask =
+        std::span(_mask).first(static_cast<std::size_t>(_area.width) * _area.height);
+    std::ranges::fill(mask, 0.0F);
     const std::vector<Vec2>& points = *_command.line;
     for (std::size_t i = 1; i < points.size(); ++i) {
       MarkSegment(_command.toWindow.Point(points[i - 1]), _command.toWindow.Point(points[i]), mask);
@@ -247,7 +277,7 @@ class Brush {
     }
   }
 
-  void MarkSegment(Vec2 from, Vec2 to, std::vector<float>& mask) const {
+  void MarkSegment(Vec2 from, Vec2 to, std::span<float> mask) const {
     const float reach = _stroke / 2 + 0.5F;
     const PixelRect near = PixelsOf(Rect{from, from}.Including(to).Grown(reach), _target);
     const Vec2 way = to - from;
@@ -268,6 +298,7 @@ class Brush {
   PixelRect _area;
   Bitmap& _target;
   std::span<Pixel> _colors;
+  std::vector<float>& _mask;
   Transform _toLocal;
   RoundBox _box;
   RoundBox _clip;
@@ -276,18 +307,10 @@ class Brush {
   float _edge;
 };
 
-PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
-  const int x = std::max(a.x, b.x);
-  const int y = std::max(a.y, b.y);
-  return {x, y, std::min(a.x + a.width, b.x + b.width) - x,
-          std::min(a.y + a.height, b.y + b.height) - y};
-}
-
-void PaintBand(const DrawList& list, const PixelRect& area, Bitmap& target) {
+void PaintBand(const DrawList& list, const PixelRect& area, Bitmap& target, Scratch& scratch) {
   for (int y = area.y; y < area.y + area.height; ++y) {
     std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
   }
-  std::vector<Pixel> scratch(area.width);
   for (const DrawCommand& command : list) {
     const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
     if (touched.width > 0 && touched.height > 0) Brush(command, touched, target, scratch).Paint();
@@ -320,11 +343,14 @@ void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
   const int threads = std::clamp(
       std::min(static_cast<int>(pixels / kPixelsPerThread), area.height / kRowsPerThread), 1,
       static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads)));
-  const auto band = [&](int index) {
+  std::vector<PixelRect> bands;
+  std::vector<Scratch> scratches;
+  for (int index = 0; index < threads; ++index) {
     const int top = area.y + area.height * index / threads;
     const int bottom = area.y + area.height * (index + 1) / threads;
-    PaintBand(list, {area.x, top, area.width, bottom - top}, target);
-  };
+    scratches.emplace_back(list, bands.emplace_back(area.x, top, area.width, bottom - top), target);
+  }
+  const auto band = [&](int index) { PaintBand(list, bands[index], target, scratches[index]); };
   std::vector<std::jthread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads - 1));
   for (int index = 1; index < threads; ++index) helpers.emplace_back(band, index);

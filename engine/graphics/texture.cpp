@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "base/files.h"
@@ -104,25 +106,67 @@ class Picture final : public Texture {
   base::TaskScope _tasks;
 };
 
+// Vector art, rasterised once for each resolution that it is drawn at. A new resolution is made on
+// a worker while the frame draws a near one that is ready, so art that grows or shrinks costs the
+// frame nothing; only one that has nothing near enough yet is rasterised in the frame.
 class Art final : public Texture {
  public:
-  explicit Art(std::string svg) : Texture(Measure(svg)), _svg(std::move(svg)) {}
+  explicit Art(std::string svg) : Art(std::make_shared<const std::string>(std::move(svg))) {}
 
  private:
-  static Vec2 Measure(std::string_view svg) {
-    const Bitmap sample = RasterizeSvg(svg, 64);
-    return {static_cast<float>(sample.width), static_cast<float>(sample.height)};
+  using SharedSvg = std::shared_ptr<const std::string>;
+
+  // Measures the proportions, and is the first resolution at hand.
+  static constexpr int kSampleWidth = 64;
+
+  explicit Art(const SharedSvg& svg)
+      : Art(svg, std::make_shared<const Bitmap>(RasterizeSvg(*svg, kSampleWidth))) {}
+  Art(SharedSvg svg, SharedBitmap sample)
+      : Texture({static_cast<float>(sample->width), static_cast<float>(sample->height)}),
+        _svg(std::move(svg)) {
+    _bitmaps.emplace(kSampleWidth, std::move(sample));
   }
 
   void Draw(Painter& painter, const Rect& rect, Color tint, float radius) override {
     const int width = painter.Resolution(rect.Width());
-    SharedBitmap& bitmap = _bitmaps[width];
-    if (!bitmap) bitmap = std::make_shared<Bitmap>(RasterizeSvg(_svg, width));
-    painter.DrawBitmap(bitmap, rect, tint, radius);
+    if (const auto ready = _bitmaps.find(width); ready != _bitmaps.end()) {
+      return painter.DrawBitmap(ready->second, rect, tint, radius);
+    }
+    SharedBitmap bitmap = StandIn(width);
+    if (!bitmap) {
+      bitmap = _bitmaps.emplace(width, std::make_shared<Bitmap>(RasterizeSvg(*_svg, width)))
+                   .first->second;
+    } else if (_coming.insert(width).second) {
+      _tasks.Start(RasterizeOnWorker(width));
+    }
+    painter.DrawBitmap(std::move(bitmap), rect, tint, radius);
   }
 
-  std::string _svg;
+  // A ready bitmap within a factor of two of the width, which looks the same while the art is in
+  // motion; null when there is none.
+  SharedBitmap StandIn(int width) const {
+    const auto above = _bitmaps.lower_bound(width);
+    if (above != _bitmaps.end() && above->first <= width * 2) return above->second;
+    if (above != _bitmaps.begin() && std::prev(above)->first * 2 >= width) {
+      return std::prev(above)->second;
+    }
+    return nullptr;
+  }
+
+  base::Routine RasterizeOnWorker(int width) {
+    const Bitmap made =
+        co_await base::OnWorker([svg = _svg, width] { return RasterizeSvg(*svg, width); });
+    // Copied here, where the bitmap is kept: memory that a worker takes stays in its own arena,
+    // and something kept there pins the room that its large pictures were decoded in.
+    _bitmaps.emplace(width, std::make_shared<const Bitmap>(made));
+    _coming.erase(width);
+  }
+
+  SharedSvg _svg;
   std::map<int, SharedBitmap> _bitmaps;
+  // The widths that are being rasterised on a worker.
+  std::set<int> _coming;
+  base::TaskScope _tasks;
 };
 
 struct ArtByName : std::map<std::string, TexturePtr, std::less<>> {};

@@ -1,5 +1,6 @@
 #include "engine/graphics/bitmap.h"
 
+#include <bit>
 #include <mutex>
 #include <string>
 
@@ -15,10 +16,67 @@ namespace {
 
 constexpr int kJpegQuality = 90;
 
+// The formats of the surfaces that the decoders, the rasteriser of art and the font make.
+constexpr Uint32 kKeptFormats[] = {SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,
+                                   SDL_PIXELFORMAT_RGBA32,   SDL_PIXELFORMAT_ARGB32,
+                                   SDL_PIXELFORMAT_BGRA32,   SDL_PIXELFORMAT_ABGR32,
+                                   SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,
+                                   SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888};
+
 // SDL_image sets its codecs up on first use, which is not safe from several threads.
+//
+// Every surface holds its pixel format from a list that SDL shares between threads, and frees the
+// format with the last surface that uses it, so workers that decode at once would make and free
+// the same format over and over, each time on another thread. One reference held for the rest of
+// the process keeps every common format made once, and each later surface only counts itself in.
 void PrepareCodecs() {
   static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG); });
+  std::call_once(once, [] {
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    for (const Uint32 format : kKeptFormats) SDL_AllocFormat(format);
+  });
+}
+
+// Of a surface whose channels are whole bytes, in the way that a blit to ARGB would give them.
+// Reading them directly keeps the conversion off SDL's shared blitting state and is faster.
+std::optional<Bitmap> Unpacked(const SDL_Surface& surface) {
+  const SDL_PixelFormat& format = *surface.format;
+  const int bytes = format.BytesPerPixel;
+  const bool wholeBytes = format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+                          (format.Amask == 0 || format.Aloss == 0);
+  if constexpr (std::endian::native != std::endian::little) return {};
+  if ((bytes != 3 && bytes != 4) || format.palette || !wholeBytes || SDL_MUSTLOCK(&surface)) {
+    return {};
+  }
+  Bitmap bitmap(surface.w, surface.h);
+  const auto channel = [](Uint32 value, Uint32 mask, Uint8 shift) {
+    return (value & mask) >> shift;
+  };
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* in = static_cast<const std::uint8_t*>(surface.pixels) +
+                     static_cast<std::ptrdiff_t>(y) * surface.pitch;
+    Pixel* out = bitmap.Row(y);
+    for (int x = 0; x < surface.w; ++x, in += bytes) {
+      Uint32 value = in[0] | in[1] << 8 | in[2] << 16;
+      if (bytes == 4) value |= static_cast<Uint32>(in[3]) << 24;
+      const Uint32 alpha = format.Amask ? channel(value, format.Amask, format.Ashift) : 0xFF;
+      out[x] = alpha << 24 | channel(value, format.Rmask, format.Rshift) << 16 |
+               channel(value, format.Gmask, format.Gshift) << 8 |
+               channel(value, format.Bmask, format.Bshift);
+    }
+  }
+  return bitmap;
+}
+
+// The other formats go through a blit, one at a time: it sets up state that SDL keeps in the
+// surfaces and their shared formats.
+Bitmap Blitted(SDL_Surface& surface) {
+  static std::mutex blitting;
+  const std::lock_guard lock(blitting);
+  Bitmap bitmap(surface.w, surface.h);
+  SDL_SetSurfaceBlendMode(&surface, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(&surface, nullptr, ViewOf(bitmap).get(), nullptr);
+  return bitmap;
 }
 
 std::size_t BigEndian(base::ByteView bytes) {
@@ -78,9 +136,9 @@ Surface ViewOf(const Bitmap& bitmap) {
 }
 
 Bitmap ToBitmap(SDL_Surface& surface) {
-  Bitmap bitmap(surface.w, surface.h);
-  SDL_SetSurfaceBlendMode(&surface, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(&surface, nullptr, ViewOf(bitmap).get(), nullptr);
+  PrepareCodecs();
+  std::optional<Bitmap> unpacked = Unpacked(surface);
+  Bitmap bitmap = unpacked ? *std::move(unpacked) : Blitted(surface);
   for (Pixel& pixel : bitmap.pixels) {
     const Pixel alpha = pixel >> 24;
     if (alpha == 0xFF) continue;
@@ -99,6 +157,7 @@ std::optional<Bitmap> DecodePicture(base::ByteView file) {
 }
 
 Bitmap RasterizeSvg(std::string_view svg, int width) {
+  PrepareCodecs();
   SDL_RWops* reader = Reader(base::AsBytes(svg));
   const Surface surface(reader ? IMG_LoadSizedSVG_RW(reader, width, 0) : nullptr);
   if (reader) SDL_RWclose(reader);

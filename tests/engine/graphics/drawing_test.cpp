@@ -93,9 +93,11 @@ TEST_F(Drawing, PaintingOnlyTheChangesGivesTheWholePictureAndARestingSceneNothin
     object.SetScale(random.Range(0.0F, 2.0F));
     object.SetActive(random.Chance(0.9));
     objects[random.Range(0, 5)]->SetAsLastSibling();
+    // The screenshot first: it lets art that is drawn at a new size arrive.
+    const Bitmap whole = engine.Screenshot();
     renderer.Prepare();
     renderer.Paint();
-    ASSERT_TRUE(renderer.Picture().pixels == engine.Screenshot().pixels) << "step " << step;
+    ASSERT_TRUE(renderer.Picture().pixels == whole.pixels) << "step " << step;
   }
   engine.Frame();
   EXPECT_FALSE(renderer.Prepare());
@@ -150,6 +152,30 @@ TEST(Rasterizer, AnAreaPaintedAtOnceMatchesItPaintedARowAtATime) {
   EXPECT_NE(atOnce.Row(380)[400], atOnce.Row(10)[10]) << "the commands left marks";
 }
 
+TEST_F(Drawing, ArtAtANewSizeShowsANearOneUntilAWorkerHasRasterisedIt) {
+  float side = 40;
+  layer.Add<Sketch>([&](Painter& painter) {
+    painter.DrawTexture(*Texture::Svg("heart"), {{0, 0}, {side, side}});
+  });
+  const auto drawnWidth = [] {
+    DrawList list;
+    Painter::DrawScene(list);
+    return list.empty() || !list[0].bitmap ? 0 : list[0].bitmap->width;
+  };
+  const int small = drawnWidth();
+  ASSERT_GT(small, 0);
+  side = 60;
+  EXPECT_EQ(drawnWidth(), small) << "a near size stands in";
+  engine.Settle();
+  const int grown = drawnWidth();
+  EXPECT_GT(grown, small);
+  EXPECT_LE(grown, small * 2);
+  side = 40;
+  EXPECT_EQ(drawnWidth(), small) << "a size once made is kept";
+  side = 190;
+  EXPECT_GT(drawnWidth(), grown * 2) << "nothing near enough: made at once";
+}
+
 TEST_F(Drawing, ACameraShowsItsViewOfTheSubjectInsideItsRectangle) {
   Object& subject = Scene::Create("Subject");
   AddBox(subject, {10, 0}, {4, 400}, {.color = kRed});
@@ -186,6 +212,24 @@ TEST_F(Drawing, DamagedAndAbsurdlyLargePicturesDoNotDecode) {
        {base::Bytes{}, base::ToBytes("<svg/>"), cut, RedJpeg(kMaxPictureSide + 1, 1),
         EncodePng(Bitmap(1, kMaxPictureSide + 1))}) {
     EXPECT_EQ(engine.Await(Texture::Decode(file)), nullptr) << file.size() << " bytes";
+  }
+}
+
+TEST(Pictures, ADecodedPictureKeepsItsColoursWithTheAlphaMultipliedIn) {
+  Bitmap straight(4, 1);
+  straight.pixels = {0xFF102030, 0x80FF0000, 0x4000FF80, 0x00FFFFFF};
+  const std::optional<Bitmap> png = DecodePicture(EncodePng(straight));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->pixels, (std::vector<Pixel>{0xFF102030, 0x80800000, 0x40004020, 0}));
+
+  Bitmap opaque(16, 16);
+  std::ranges::fill(opaque.pixels, 0xFF2080E0);
+  const std::optional<Bitmap> jpeg = DecodePicture(EncodeJpeg(opaque));
+  ASSERT_TRUE(jpeg);
+  const Pixel middle = jpeg->Row(8)[8];
+  EXPECT_EQ(middle >> 24, 0xFFU);
+  for (const auto [shift, expected] : {std::pair(16, 0x20), {8, 0x80}, {0, 0xE0}}) {
+    EXPECT_NEAR(static_cast<int>(middle >> shift & 0xFF), expected, 4) << "shift " << shift;
   }
 }
 
