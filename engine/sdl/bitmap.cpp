@@ -37,8 +37,40 @@ void PrepareCodecs() {
   });
 }
 
+Pixel Premultiplied(Pixel pixel) {
+  const Pixel alpha = pixel >> 24;
+  if (alpha == 0xFF) return pixel;
+  const auto part = [&](int shift) { return ((pixel >> shift) & 0xFF) * alpha / 0xFF << shift; };
+  return alpha << 24 | part(16) | part(8) | part(0);
+}
+
+// How the channels lie in one pixel of a surface, read as a little-endian number.
+struct Channels {
+  Uint32 masks[4];
+  Uint8 shifts[4];
+};
+
+template <int kBytes, bool kHasAlpha>
+void Unpack(const SDL_Surface& surface, const Channels& layout, Bitmap& bitmap) {
+  const Channels channels = layout;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* in = static_cast<const std::uint8_t*>(surface.pixels) +
+                     static_cast<std::ptrdiff_t>(y) * surface.pitch;
+    Pixel* out = bitmap.Row(y);
+    for (int x = 0; x < surface.w; ++x, in += kBytes) {
+      Uint32 value = in[0] | in[1] << 8 | in[2] << 16;
+      if constexpr (kBytes == 4) value |= static_cast<Uint32>(in[3]) << 24;
+      const auto channel = [&](int index) {
+        return (value & channels.masks[index]) >> channels.shifts[index];
+      };
+      const Uint32 alpha = kHasAlpha ? channel(3) : 0xFF;
+      out[x] = alpha << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+    }
+  }
+}
+
 // Of a surface whose channels are whole bytes, in the way that a blit to ARGB would give them.
-// Reading them directly keeps the conversion off SDL's shared blitting state and is faster.
+// Reading them directly keeps the conversion off SDL's shared blitting state.
 std::optional<Bitmap> Unpacked(const SDL_Surface& surface) {
   const SDL_PixelFormat& format = *surface.format;
   const int bytes = format.BytesPerPixel;
@@ -48,22 +80,15 @@ std::optional<Bitmap> Unpacked(const SDL_Surface& surface) {
   if ((bytes != 3 && bytes != 4) || format.palette || !wholeBytes || SDL_MUSTLOCK(&surface)) {
     return {};
   }
+  const Channels channels{{format.Rmask, format.Gmask, format.Bmask, format.Amask},
+                          {format.Rshift, format.Gshift, format.Bshift, format.Ashift}};
   Bitmap bitmap(surface.w, surface.h);
-  const auto channel = [](Uint32 value, Uint32 mask, Uint8 shift) {
-    return (value & mask) >> shift;
-  };
-  for (int y = 0; y < surface.h; ++y) {
-    const auto* in = static_cast<const std::uint8_t*>(surface.pixels) +
-                     static_cast<std::ptrdiff_t>(y) * surface.pitch;
-    Pixel* out = bitmap.Row(y);
-    for (int x = 0; x < surface.w; ++x, in += bytes) {
-      Uint32 value = in[0] | in[1] << 8 | in[2] << 16;
-      if (bytes == 4) value |= static_cast<Uint32>(in[3]) << 24;
-      const Uint32 alpha = format.Amask ? channel(value, format.Amask, format.Ashift) : 0xFF;
-      out[x] = alpha << 24 | channel(value, format.Rmask, format.Rshift) << 16 |
-               channel(value, format.Gmask, format.Gshift) << 8 |
-               channel(value, format.Bmask, format.Bshift);
-    }
+  if (bytes == 3) {
+    Unpack<3, false>(surface, channels, bitmap);
+  } else if (format.Amask == 0) {
+    Unpack<4, false>(surface, channels, bitmap);
+  } else {
+    Unpack<4, true>(surface, channels, bitmap);
   }
   return bitmap;
 }
@@ -138,13 +163,9 @@ Surface ViewOf(const Bitmap& bitmap) {
 Bitmap ToBitmap(SDL_Surface& surface) {
   PrepareCodecs();
   std::optional<Bitmap> unpacked = Unpacked(surface);
+  if (unpacked && surface.format->Amask == 0) return *std::move(unpacked);
   Bitmap bitmap = unpacked ? *std::move(unpacked) : Blitted(surface);
-  for (Pixel& pixel : bitmap.pixels) {
-    const Pixel alpha = pixel >> 24;
-    if (alpha == 0xFF) continue;
-    const auto part = [&](int shift) { return ((pixel >> shift) & 0xFF) * alpha / 0xFF << shift; };
-    pixel = alpha << 24 | part(16) | part(8) | part(0);
-  }
+  for (Pixel& pixel : bitmap.pixels) pixel = Premultiplied(pixel);
   return bitmap;
 }
 
