@@ -45,8 +45,8 @@ void Painter::Visit(const Object& object, const Transform& toWindow, const Rect&
   float alpha = _state.alpha;
   for (const auto& component : object.Components()) {
     if (!component->IsLive()) {
-      if (dynamic_cast<const Layer*>(component.get())) return;
-    } else if (const auto* opacity = dynamic_cast<const Opacity*>(component.get())) {
+      if (As<Layer>(component.get())) return;
+    } else if (const auto* opacity = As<Opacity>(component.get())) {
       alpha *= opacity->Alpha();
     }
   }
@@ -54,7 +54,7 @@ void Painter::Visit(const Object& object, const Transform& toWindow, const Rect&
 
   const State outer = std::exchange(_state, {toWindow, area, alpha, _state.clip});
   for (const auto& component : object.Components()) {
-    auto* drawable = component->IsLive() ? dynamic_cast<Drawable*>(component.get()) : nullptr;
+    auto* drawable = component->IsLive() ? As<Drawable>(component.get()) : nullptr;
     if (drawable) base::LogFailure([&] { drawable->Draw(*this); });
   }
   for (const auto& child : object.Children()) {

@@ -3,6 +3,8 @@
 // An exception that leaves a callback or a routine is logged, and the frame goes on.
 #pragma once
 
+#include <concepts>
+
 #include "base/handle.h"
 #include "base/task.h"
 
@@ -72,5 +74,27 @@ class Component : public base::Trackable {
   bool _lateUpdates = true;
   base::TaskScope _routines;
 };
+
+namespace detail {
+// Whether `component` passes `test`, which looks at its class alone: asked once for each class of
+// component and each test.
+bool Passes(const Component& component, bool (*test)(const Component&));
+}  // namespace detail
+
+// The component as a T, or null. The frame's walks over the scene ask this of every component, and
+// a cast that fails searches the component's whole class tree, so the answer is remembered for each
+// class of component.
+template <std::derived_from<Component> T>
+T* As(Component* component) {
+  constexpr auto kIsOne = [](const Component& tested) {
+    return dynamic_cast<const T*>(&tested) != nullptr;
+  };
+  return component && detail::Passes(*component, kIsOne) ? static_cast<T*>(component) : nullptr;
+}
+
+template <std::derived_from<Component> T>
+const T* As(const Component* component) {
+  return As<T>(const_cast<Component*>(component));
+}
 
 }  // namespace engine

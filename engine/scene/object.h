@@ -64,7 +64,7 @@ class Object final : public base::Trackable {
   template <class T>
   T* Find() const {
     for (const auto& component : _components) {
-      if (T* found = dynamic_cast<T*>(component.get())) return found;
+      if (T* found = Cast<T>(component.get())) return found;
     }
     return nullptr;
   }
@@ -141,9 +141,19 @@ class Object final : public base::Trackable {
   void Collect(std::vector<Handle<T>>& found, bool includeInactive) const {
     if (!_active && !includeInactive) return;
     for (const auto& component : _components) {
-      if (T* match = dynamic_cast<T*>(component.get())) found.emplace_back(match);
+      if (T* match = Cast<T>(component.get())) found.emplace_back(match);
     }
     for (const auto& child : _children) child->Collect(found, includeInactive);
+  }
+
+  // Components are looked for by the interfaces that they have too.
+  template <class T>
+  static T* Cast(Component* component) {
+    if constexpr (std::derived_from<T, Component>) {
+      return As<T>(component);
+    } else {
+      return dynamic_cast<T*>(component);
+    }
   }
 
   Component& Attach(std::unique_ptr<Component> component);

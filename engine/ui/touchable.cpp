@@ -29,12 +29,12 @@ class TouchRouter : public base::Trackable {
     bool modal = false;
     bool sealed = false;
     for (const auto& component : object.Components()) {
-      if (const auto* layer = dynamic_cast<const Layer*>(component.get())) {
+      if (const auto* layer = As<Layer>(component.get())) {
         if (!layer->IsLive()) return;
         order = order.value_or(layer->Order());
-      } else if (dynamic_cast<const Clip*>(component.get())) {
+      } else if (As<Clip>(component.get())) {
         if (component->IsLive() && !area.Contains(point)) return;
-      } else if (const auto* touchable = dynamic_cast<const Touchable*>(component.get())) {
+      } else if (const auto* touchable = As<Touchable>(component.get())) {
         if (!touchable->IsLive()) continue;
         sealed |= touchable->sealed;
         if (!touchable->Catches(point)) continue;
