@@ -33,6 +33,8 @@
 #include "game/play/session/level_controller.h"
 #include "game/play/session/tutorial_logic.h"
 #include "game/scenes/game.h"
+#include "tests/support/engine/test_engine.h"
+#include "tests/support/game/test_app.h"
 #include "tests/support/test_run.h"
 
 extern char** environ;
@@ -41,7 +43,9 @@ namespace bench {
 namespace {
 
 using namespace std::chrono_literals;
-using engine::Object;
+using support::FindVisible;
+using support::Reachable;
+using support::WriteProgress;
 
 constexpr double kFirstFrameBudget = 1.5;
 constexpr double kLevelBudget = 1.2;
@@ -151,66 +155,18 @@ std::string Join(const std::vector<double>& samples) {
 
 // --- From inside ---------------------------------------------------------------------------------
 
-bool IsHidden(const Object& object) {
-  const auto* layer = object.Find<engine::Layer>();
-  const auto* popup = object.Find<engine::Popup>();
-  return !object.ActiveSelf() || (layer && !layer->IsLive()) || (popup && !popup->IsOpen());
-}
-
-// As a player sees the scene: "Menu/Start" is a Start anywhere below a Menu.
-Object* FindVisible(const Object& parent, std::string_view path) {
-  const std::size_t slash = path.find('/');
-  for (const auto& child : parent.Children()) {
-    if (IsHidden(*child)) continue;
-    Object* found = nullptr;
-    if (child->Name() == path.substr(0, slash)) {
-      found = slash == path.npos ? child.get() : FindVisible(*child, path.substr(slash + 1));
-    }
-    if (!found) found = FindVisible(*child, path);
-    if (found) return found;
-  }
-  return nullptr;
-}
-
-Object* Visible(std::string_view name) { return FindVisible(engine::Scene::Root(), name); }
-
-// Where a finger would reach the object, if it can.
-std::optional<engine::Vec2> Reachable(std::string_view name) {
-  const Object* object = Visible(name);
-  if (!object) return std::nullopt;
-  const engine::Vec2 middle = object->WorldRect().Center();
-  const auto hits = engine::Raycast(middle);
-  if (hits.empty() || !hits.front()->IsWithin(*object)) return std::nullopt;
-  return middle;
-}
-
 bool LevelTakesTaps() {
   const auto* loader = engine::Scene::Find<LevelLoader>();
   const auto* controller = engine::Scene::Find<LevelController>();
   const auto* tutorial = engine::Scene::Find<TutorialLogic>();
   const bool takesTaps =
       (controller && controller->InLevel() && Reachable("Picture1") && Reachable("Picture2")) ||
-      (tutorial && tutorial->InTutorial()) || Visible("TutorialPopup");
+      (tutorial && tutorial->InTutorial()) || FindVisible("TutorialPopup");
   return loader && !loader->InMenu() && loader->GetLevelData() && takesTaps &&
-         !Visible("Shutter") && Visible("Picture1") && Visible("Picture2");
+         !FindVisible("Shutter") && FindVisible("Picture1") && FindVisible("Picture2");
 }
 
-bool MenuTakesTaps() { return !Visible("Shutter") && Reachable("Menu/Start"); }
-
-// Levels before `level` won, with their medals, and the tutorial done: the game opens on the menu.
-void WriteProgress(int level) {
-  base::List states;
-  for (int i = 0; i < level; ++i) {
-    states.Add(base::Map{{"ind", i}, {"c", 1}, {"m1", 1}, {"m2", 1}});
-  }
-  using engine::Settings;
-  Settings::SetString(Keys::kLevelsState, base::ToJson(states));
-  Settings::SetInt(Keys::kCurrentLevel, level);
-  Settings::SetInt(Keys::kTrueCurrentLevel, level);
-  Settings::SetInt(Keys::kTutorial, 1);
-  Settings::SetInt(Keys::kPolicy, 1);
-  Settings::Save();
-}
+bool MenuTakesTaps() { return !FindVisible("Shutter") && Reachable("Menu/Start"); }
 
 // Follows the game from one frame to the next and prints what it was asked to time.
 class Watcher {

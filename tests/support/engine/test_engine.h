@@ -12,6 +12,12 @@
 
 namespace support {
 
+// The object of that name that a player would see in the scene, or null: "Menu/Start" is a Start
+// anywhere below a Menu. A closing popup is not seen.
+engine::Object* FindVisible(std::string_view name);
+// The middle of that object, when a finger put there would reach it first.
+std::optional<engine::Vec2> Reachable(std::string_view name);
+
 class TestEngine : public TestRun {
  public:
   TestEngine() : TestEngine(Options{}) {}

@@ -35,9 +35,18 @@ Object* FindVisible(const Object& parent, std::string_view path) {
 
 }  // namespace
 
-Object* TestEngine::Visible(std::string_view name) {
-  return FindVisible(engine::Scene::Root(), name);
+Object* FindVisible(std::string_view name) { return FindVisible(engine::Scene::Root(), name); }
+
+std::optional<Vec2> Reachable(std::string_view name) {
+  const Object* object = FindVisible(name);
+  if (!object) return std::nullopt;
+  const Vec2 middle = object->WorldRect().Center();
+  const auto hits = engine::Raycast(middle);
+  if (hits.empty() || !hits.front()->IsWithin(*object)) return std::nullopt;
+  return middle;
 }
+
+Object* TestEngine::Visible(std::string_view name) { return FindVisible(name); }
 
 std::string TestEngine::TextOf(std::string_view name) {
   const Object& object = base::Require(Visible(name), name);
@@ -45,16 +54,10 @@ std::string TestEngine::TextOf(std::string_view name) {
 }
 
 void TestEngine::Tap(std::string_view name) {
-  Vec2 middle;
-  const auto reachable = [&] {
-    const Object* object = Visible(name);
-    if (!object) return false;
-    middle = object->WorldRect().Center();
-    const auto hits = engine::Raycast(middle);
-    return !hits.empty() && hits.front()->IsWithin(*object);
-  };
+  std::optional<Vec2> middle;
+  const auto reachable = [&] { return (middle = Reachable(name)).has_value(); };
   if (!RunUntil(reachable, 10s)) throw std::runtime_error("Cannot tap " + std::string(name));
-  TapAt(middle);
+  TapAt(*middle);
 }
 
 void TestEngine::TapAt(Vec2 position) { Drag(position, position, 0); }

@@ -66,6 +66,8 @@ Vec2 MiddleOf(const Shape& zone) {
   throw std::runtime_error(fmt::format("Zone {0} has no inside to tap", zone.index));
 }
 
+}  // namespace
+
 void WriteProgress(int level) {
   base::List states;
   for (int i = 0; i < level; ++i) {
@@ -81,8 +83,6 @@ void WriteProgress(int level) {
   }
   Settings::Save();
 }
-
-}  // namespace
 
 base::Path TestApp::ContentFolder() { return base::ProgramFolder().parent_path() / "content"; }
 

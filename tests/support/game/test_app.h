@@ -23,6 +23,10 @@ namespace support {
 
 class TestApp;
 
+// Levels before `level` won, each with all its medals; from 1 on, the tutorial and the terms are
+// done, so that the game opens on the menu. Before the game starts on this data folder.
+void WriteProgress(int level);
+
 class Player {
  public:
   explicit Player(TestApp& app) : _app(app) {}
