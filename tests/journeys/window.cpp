@@ -78,13 +78,20 @@ VirtualDisplay::VirtualDisplay() {
       continue;
     }
     _name = fmt::format(":{0}", number);
-    _pid = Spawn({"/usr/bin/Xvfb", _name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    // Without -noreset the server starts afresh whenever its last client leaves, and refuses the
+    // clients that come meanwhile.
+    _pid = Spawn(
+        {"/usr/bin/Xvfb", _name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+        {});
     const auto deadline = Clock::now() + 10s;
-    // The display is ours once its lock names our server.
+    // The display is ours once its lock names our server, and ready once it takes a client: the
+    // socket of a server that ended before may still lie there while ours starts.
     const auto ours = [&] {
       const std::string owner = base::ReadText(lock).value_or("");
-      return std::atoi(owner.c_str()) == _pid &&
-             std::filesystem::exists(fmt::format("/tmp/.X11-unix/X{0}", number));
+      if (std::atoi(owner.c_str()) != _pid) return false;
+      Display* client = XOpenDisplay(_name.c_str());
+      if (client) XCloseDisplay(client);
+      return client != nullptr;
     };
     while (_pid > 0 && !ours() && Clock::now() < deadline) {
       int status = 0;

@@ -100,7 +100,7 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
 
   {
     GameWindow game(display, data);
-    ASSERT_TRUE(game.WaitForWindow());
+    ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
     engine::Application::SetScreenSize(game.Size());
     twin.Player().StartLevel();
     // The first level starts by itself, with the tutorial; the shutter opens on it.
@@ -130,7 +130,7 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
   }
 
   GameWindow game(display, data);
-  ASSERT_TRUE(game.WaitForWindow());
+  ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
   EXPECT_TRUE(WaitForLog(data, "post VisualLevel = 1 InternalLevel = 1"));
   twin.Restart();
   engine::Application::SetScreenSize(game.Size());
@@ -185,7 +185,7 @@ TEST_P(Quitting, EndsTheGameWithinASecond) {
   std::vector<std::string> arguments;
   if (moment.hungHosts) arguments = {"--deployment", HungDeployment(folder.Path(), hung).string()};
   GameWindow game(display, folder / "data", arguments);
-  ASSERT_TRUE(game.WaitForWindow());
+  ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
   if (moment.opens) {
     twin.emplace();
     engine::Application::SetScreenSize(game.Size());
@@ -223,7 +223,7 @@ TEST(RealWindow, AGameKilledInALevelStartsAgain) {
   const base::Path data = folder / "data";
   {
     GameWindow game(display, data);
-    ASSERT_TRUE(game.WaitForWindow());
+    ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
     ASSERT_TRUE(WaitForLog(data, "DoStartLevel 1"));
     Pause(1s);
     game.Kill();
