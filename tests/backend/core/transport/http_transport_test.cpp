@@ -1,13 +1,11 @@
 #include "backend/core/transport/http_transport.h"
 
-#include <atomic>
-#include <mutex>
-
 #include <gtest/gtest.h>
 
 #include "backend/core/analytics/analytics.h"
 #include "backend/core/config/config.h"
 #include "backend/core/context/context.h"
+#include "tests/support/backend/transport_recorder.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/net/scripted_http.h"
 
@@ -25,15 +23,7 @@ class HttpTransportTest : public testing::Test {
                                               {"server_http_heartbeat_seconds", heartbeatSeconds}});
     transport = std::make_shared<HttpTransport>(context->Config(),
                                                 QuarnServices::Analytics()->GetTracker(""));
-    transport->SetHandlers({
-        .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
-        .ConnectionClosedHandler = [this](Transport&) { ++closed; },
-        .MessageReceivedHandler =
-            [this](std::optional<QuarnObject> message) {
-              const std::lock_guard lock(receivedMutex);
-              received.push_back(*message);
-            },
-    });
+    transport->SetHandlers(events.Handlers());
     transport->Connect();
   }
 
@@ -55,22 +45,13 @@ class HttpTransportTest : public testing::Test {
   support::ScriptedHttp host;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
   std::shared_ptr<HttpTransport> transport;
-  // The handlers run on workers.
-  std::atomic<int> opened = 0;
-  std::atomic<int> closed = 0;
-  std::mutex receivedMutex;
-  std::vector<QuarnObject> received;
-
-  std::size_t ReceivedCount() {
-    const std::lock_guard lock(receivedMutex);
-    return received.size();
-  }
+  support::TransportRecorder events;
 };
 
 TEST_F(HttpTransportTest, PostsEachMessageAsJsonToItsType) {
   for (const std::string& address : {host.Url("/game"), host.Url("/game/")}) {
     Open(address);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(events.opened, 1);
     const auto request = Post({{"t", "attr.get"}, {"id", 3}, {"data", QuarnObject{{"k", "v"}}}});
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/game/api/v1/request/attr.get");
@@ -78,7 +59,7 @@ TEST_F(HttpTransportTest, PostsEachMessageAsJsonToItsType) {
     EXPECT_EQ(QuarnObject::FromJSONString(request.body),
               QuarnObject({{"t", "attr.get"}, {"id", 3}, {"data", QuarnObject{{"k", "v"}}}}));
     transport->Dispose();
-    opened = 0;
+    events.opened = 0;
   }
 }
 
@@ -89,7 +70,7 @@ TEST_F(HttpTransportTest, BatchesInOneEnvelopeAndReadsListsOfAnswers) {
   });
   Open(host.Url("/"));
   transport->SendBatch({QuarnObject{{"t", "a"}, {"id", 1}}, QuarnObject{{"t", "b"}, {"id", 2}}});
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 2; }));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return events.ReceivedCount() == 2; }));
   const auto request = host.Requests().back();
   EXPECT_EQ(request.target, "/api/v1/request/server.batch");
   EXPECT_EQ(QuarnObject::FromJSONString(request.body),
@@ -98,16 +79,14 @@ TEST_F(HttpTransportTest, BatchesInOneEnvelopeAndReadsListsOfAnswers) {
                  {"id", -100},
                  {"data", QuarnObject{{"list", base::List{QuarnObject{{"t", "a"}, {"id", 1}},
                                                           QuarnObject{{"t", "b"}, {"id", 2}}}}}}}));
-  EXPECT_EQ(received[0]["t"], base::Value("a"));
-  EXPECT_EQ(received[1]["t"], base::Value("b"));
+  const auto received = events.Received();
+  EXPECT_EQ((*received[0])["t"], base::Value("a"));
+  EXPECT_EQ((*received[1])["t"], base::Value("b"));
 
   // A batch of one is the message itself.
-  {
-    const std::lock_guard lock(receivedMutex);
-    received.clear();
-  }
+  events.ClearReceived();
   transport->SendBatch({QuarnObject{{"t", "c"}, {"id", 4}}});
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 2; }));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return events.ReceivedCount() == 2; }));
   EXPECT_EQ(host.Requests().back().target, "/api/v1/request/c");
 }
 
@@ -120,11 +99,11 @@ TEST_F(HttpTransportTest, CarriesTheLoginTokenUntilItDisconnects) {
   EXPECT_FALSE(Post({{"t", "user.login"}, {"id", 1}}).headers.contains("authorization"));
   EXPECT_EQ(Post({{"t", "other"}, {"id", 2}}).headers.at("authorization"), "Bearer tok-1");
   EXPECT_EQ(Post({{"t", "busy"}, {"id", 3}}).headers.at("authorization"), "Bearer tok-1");
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(events.closed, 0);
   EXPECT_TRUE(transport->Connected());
 
   Post({{"t", "bad"}, {"id", 4}});
-  ASSERT_TRUE(app.RunUntil([&] { return closed == 1; }));
+  ASSERT_TRUE(app.RunUntil([&] { return events.closed == 1; }));
   EXPECT_FALSE(transport->Connected());
   transport->Connect();
   EXPECT_FALSE(Post({{"t", "other"}, {"id", 5}}).headers.contains("authorization"));

@@ -11,6 +11,7 @@
 #include "base/compression.h"
 #include "base/digest.h"
 #include "tests/support/backend/kcp_peer.h"
+#include "tests/support/backend/transport_recorder.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/net/hex.h"
 
@@ -48,12 +49,7 @@ class KcpTransportTest : public testing::Test {
                                               {"compression", QuarnObject{{"enabled", false}}}});
     transport = std::make_shared<KcpTransport>(context->Config(),
                                                QuarnServices::Analytics()->GetTracker(""));
-    transport->SetHandlers({
-        .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
-        .ConnectionClosedHandler = [this](Transport&) { ++closed; },
-        .MessageReceivedHandler =
-            [this](std::optional<QuarnObject> message) { received.push_back(*message); },
-    });
+    transport->SetHandlers(events.Handlers());
   }
 
   void TearDown() override {
@@ -72,7 +68,7 @@ class KcpTransportTest : public testing::Test {
 
   void Open() {
     transport->Connect();
-    ASSERT_TRUE(RunUntil([&] { return opened == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return events.opened == 1; }));
     peer.messages.clear();
     peer.datagrams.clear();
   }
@@ -89,14 +85,12 @@ class KcpTransportTest : public testing::Test {
   KcpPeer peer;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
   std::shared_ptr<KcpTransport> transport;
-  int opened = 0;
-  int closed = 0;
-  std::vector<QuarnObject> received;
+  support::TransportRecorder events;
 };
 
 TEST_F(KcpTransportTest, OpensWithAHandshakeAndSendsAFramedRequest) {
   transport->Connect();
-  ASSERT_TRUE(RunUntil([&] { return opened == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return events.opened == 1; }));
   // The first datagram: reliable channel, KCP data segment 0 at time 0, the handshake header.
   EXPECT_EQ(base::ToHex(peer.datagrams.at(0)),
             Hex("01 00000000 51 00 0010 00000000 00000000 00000000 01000000 01"));
@@ -142,8 +136,9 @@ TEST_F(KcpTransportTest, ReadsFramesWholeOrInChunksInAnyOrder) {
   const base::Bytes deflated = base::Deflate(whole);
   peer.SendReliable(chunk(kCompressedChunk, 10, 0, 1, deflated));
 
-  ASSERT_TRUE(RunUntil([&] { return received.size() >= 4; }));
+  ASSERT_TRUE(RunUntil([&] { return events.ReceivedCount() >= 4; }));
   app.Advance(300ms);
+  const auto received = events.Received();
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[0], QuarnObject({{"abcdefg", 1}}));
   EXPECT_EQ(received[1], received[0]);
@@ -151,7 +146,7 @@ TEST_F(KcpTransportTest, ReadsFramesWholeOrInChunksInAnyOrder) {
   EXPECT_EQ(received[3], large);
   EXPECT_TRUE(app.log.Has(
       "ProcessMessage - Message length ($11 bytes) is greater than the buffer size ($15 bytes)"));
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(events.closed, 0);
 }
 
 TEST_F(KcpTransportTest, CutsLongFramesIntoChunksAndRefusesThoseBeyond255) {
@@ -183,7 +178,7 @@ TEST_F(KcpTransportTest, CutsLongFramesIntoChunksAndRefusesThoseBeyond255) {
   peer.Receive();
   EXPECT_TRUE(peer.Messages(kChunk).empty());
   EXPECT_TRUE(app.log.Has("needs more than 255 chunks. Not sent.", base::LogKind::Error));
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(events.closed, 0);
 }
 
 TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
@@ -243,21 +238,21 @@ TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
   peer.Receive();
   EXPECT_TRUE(app.log.Has("Invalid KCP channel header: 9"));
   EXPECT_TRUE(app.log.Has("KCP Input failed with error=-2 for buffer with length=4"));
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(events.closed, 0);
 
   // A chunk of a message of no chunks falls outside it.
   peer.SendReliable(FromHex("05 01 00 00 AA"));
-  ASSERT_TRUE(RunUntil([&] { return closed == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }));
   EXPECT_TRUE(app.log.Has("falls outside its message", base::LogKind::Error));
   EXPECT_FALSE(transport->Started());
-  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(events.ReceivedCount(), 0u);
 }
 
 TEST_F(KcpTransportTest, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
   peer.silent = true;
   transport->Connect();
-  ASSERT_TRUE(RunUntil([&] { return closed == 1; }, 20s));
-  EXPECT_EQ(opened, 0);
+  ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
+  EXPECT_EQ(events.opened, 0);
   EXPECT_TRUE(app.log.Has(
       "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
 }
@@ -266,7 +261,7 @@ TEST_F(KcpTransportTest, AnOpenConnectionThatFallsSilentEndsAfterThreeUnanswered
   Open();
   peer.silent = true;
   const base::Duration silentFrom = base::Now();
-  ASSERT_TRUE(RunUntil([&] { return closed == 1; }, 20s));
+  ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
   EXPECT_GE(base::Now() - silentFrom, 2900ms);
   EXPECT_LE(base::Now() - silentFrom, 3300ms);
   EXPECT_FALSE(app.log.Has("KCP: HandleTimeout - Waiting for ping 3"));
@@ -280,7 +275,7 @@ TEST_F(KcpTransportTest, DisconnectSaysFarewellAndClosesOnce) {
   Open();
   transport->Disconnect();
   transport->Disconnect();
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(events.closed, 1);
   EXPECT_FALSE(transport->ConnectionEstablished());
   ASSERT_TRUE(RunUntil([&] { return !peer.Messages(KcpPeer::kDisconnect).empty(); }));
 }

@@ -1,7 +1,6 @@
 #include "backend/core/transport/web_socket_transport.h"
 
 #include <atomic>
-#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "backend/core/context/context.h"
 #include "base/compression.h"
 #include "base/digest.h"
+#include "tests/support/backend/transport_recorder.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/net/hex.h"
 #include "tests/support/net/web_socket_peer.h"
@@ -40,18 +40,10 @@ class WebSocketTransportTest : public testing::Test {
                                               {"compression", QuarnObject{{"enabled", false}}}});
     transport = std::make_shared<WebSocketTransport>(context->Config(),
                                                      QuarnServices::Analytics()->GetTracker(""));
-    transport->SetHandlers({
-        .ConnectionOpenedHandler = [this](Transport&) { ++opened; },
-        .ConnectionClosedHandler = [this](Transport&) { ++closed; },
-        .MessageReceivedHandler =
-            [this](std::optional<QuarnObject> message) {
-              const std::lock_guard lock(receivedMutex);
-              received.push_back(std::move(message));
-            },
-    });
+    transport->SetHandlers(events.Handlers());
     transport->Connect();
     // The client may hear of the handshake before the peer has taken the connection on.
-    EXPECT_TRUE(app.RunUntilPeer([&] { return opened == 1 && peer.Connections() == 1; }, 20s,
+    EXPECT_TRUE(app.RunUntilPeer([&] { return events.opened == 1 && peer.Connections() == 1; }, 20s,
                                  kPeerPatience));
   }
 
@@ -70,16 +62,7 @@ class WebSocketTransportTest : public testing::Test {
   support::WebSocketPeer peer;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
   std::shared_ptr<WebSocketTransport> transport;
-  // The handlers run on workers.
-  std::atomic<int> opened = 0;
-  std::atomic<int> closed = 0;
-  std::mutex receivedMutex;
-  std::vector<std::optional<QuarnObject>> received;
-
-  std::size_t ReceivedCount() {
-    const std::lock_guard lock(receivedMutex);
-    return received.size();
-  }
+  support::TransportRecorder events;
 };
 
 TEST_F(WebSocketTransportTest, SendsMessagesAndBatchesInTheirFrames) {
@@ -125,14 +108,15 @@ TEST_F(WebSocketTransportTest, ReadsPlainAndCompressedFramesOnly) {
   peer.Send(Concat({FromHex("AA BC 0A0000"), message}));
   peer.Send(FromHex("AA BB 01 02 03"));
   peer.Send(message);
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() >= 4; }, 20s, kPeerPatience));
+  ASSERT_TRUE(app.RunUntilPeer([&] { return events.ReceivedCount() >= 4; }, 20s, kPeerPatience));
   app.Advance(1s);
+  const auto received = events.Received();
   ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[0], QuarnObject({{"t", "room.dead"}, {"id", 0}}));
   EXPECT_EQ(received[1], received[0]);
   EXPECT_FALSE(received[2]);
   EXPECT_EQ(received[3], received[0]);
-  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(events.closed, 0);
 }
 
 TEST_F(WebSocketTransportTest, RefusesABatchItemTooLongForItsLength) {
@@ -154,10 +138,10 @@ TEST_F(WebSocketTransportTest, TheClientBackEndDeliversOnTheMainThreadAndCannotP
   transport->SetHandlers({
       .ConnectionOpenedHandler = [&](Transport&) { onMain += base::IsMainThread() ? 1 : 100; },
       .MessageReceivedHandler =
-          [&](std::optional<QuarnObject> message) {
+          [&,
+           record = events.Handlers().MessageReceivedHandler](std::optional<QuarnObject> message) {
             onMain += base::IsMainThread() ? 1 : 100;
-            const std::lock_guard lock(receivedMutex);
-            received.push_back(std::move(message));
+            record(std::move(message));
           },
   });
   transport->Connect();
@@ -167,8 +151,8 @@ TEST_F(WebSocketTransportTest, TheClientBackEndDeliversOnTheMainThreadAndCannotP
   // Larger than one read, so it arrives in parts.
   const QuarnObject large{{"t", "big"}, {"v", std::string(10'000, 'v')}};
   peer.Send(Packed(large));
-  ASSERT_TRUE(app.RunUntilPeer([&] { return ReceivedCount() == 1; }, 20s, kPeerPatience));
-  EXPECT_EQ(received[0], large);
+  ASSERT_TRUE(app.RunUntilPeer([&] { return events.ReceivedCount() == 1; }, 20s, kPeerPatience));
+  EXPECT_EQ(events.Received()[0], large);
   EXPECT_EQ(onMain, 2);
 
   transport->SetLoggedIn(true);
