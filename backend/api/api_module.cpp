@@ -2,12 +2,6 @@
 
 namespace Tavro::Quarn::Api {
 
-QuarnObject ParseRecordText(const base::Value& text) {
-  const auto* json = text.If<std::string>();
-  if (!json) throw base::ConversionError("A record's JSON is not text");
-  return base::Require(QuarnObject::FromJSONString(*json), "The record in a JSON text");
-}
-
 QuarnObject QuarnApiModule::MakeBody(const std::string& messageType,
                                      std::initializer_list<Argument> arguments) const {
   QuarnObject body;

@@ -25,6 +25,8 @@ Manager::AbstractQuarnApiModuleManagerWithTable(base::Handle<QuarnCommunicator> 
   if (!_table->Loaded()) _waitingTable.Start(WaitForTableLoaded());
 }
 
+Manager::~AbstractQuarnApiModuleManagerWithTable() { Manager::Dispose(); }
+
 void Manager::Dispose() {
   _waitingTable.StopAll();
   _waitingTableMessages.clear();

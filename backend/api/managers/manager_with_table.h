@@ -21,7 +21,8 @@ class AbstractQuarnApiModuleManagerWithTable : public base::Trackable {
 
   AbstractQuarnApiModuleManagerWithTable(const AbstractQuarnApiModuleManagerWithTable&) = delete;
   void operator=(const AbstractQuarnApiModuleManagerWithTable&) = delete;
-  virtual ~AbstractQuarnApiModuleManagerWithTable() = default;
+  // Also unsubscribes a manager that was never disposed.
+  virtual ~AbstractQuarnApiModuleManagerWithTable();
 
   // Held messages are discarded.
   virtual void Dispose();

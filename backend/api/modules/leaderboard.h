@@ -1,6 +1,7 @@
 // Reads leaderboard pages and places. Main thread.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ class QuarnApiModuleLeaderboard : public QuarnApiModule {
                   const GetByScoreCallback& callback = {});
   bool Place(std::string_view boardID, int entityID = 0, bool getPrev = false,
              const PlaceCallback& callback = {});
+
+ private:
+  // Both kinds of page answer with the same fields.
+  bool SendPage(const std::string& messageType, std::initializer_list<Argument> arguments,
+                const GetCallback& callback) const;
 };
 
 }  // namespace Tavro::Quarn::Api
