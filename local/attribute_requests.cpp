@@ -54,7 +54,7 @@ UserId SubjectOf(Call& call) {
   } else {
     throw Refusal(kNotLoggedIn);
   }
-  if (!user || !call.accounts.Exists(*user)) throw Refusal(kUserNotFound);
+  if (!user || !call.accounts.Exists(*user)) throw Refusal(ErrorCodes::USER_NOT_FOUND);
   return *user;
 }
 
@@ -75,9 +75,9 @@ QuarnObject AnswerAbout(const Call& call, UserId subject, const Map& members) {
 int Add(const Value& current, const Value& amount, int sign) {
   const auto from = current.IsNull() ? 0 : base::TryConvert<int>(current);
   const auto step = base::TryConvert<int>(amount);
-  if (!from || !step) throw Refusal(kParamsWrong);
+  if (!from || !step) throw Refusal(ErrorCodes::PARAMS_WRONG);
   const std::int64_t sum = *from + std::int64_t{*step} * sign;
-  if (!std::in_range<int>(sum)) throw Refusal(kParamsWrong);
+  if (!std::in_range<int>(sum)) throw Refusal(ErrorCodes::PARAMS_WRONG);
   return static_cast<int>(sum);
 }
 
@@ -91,14 +91,14 @@ Map Write(Call& call, Map& attributes, const QuarnObject& change, std::string_vi
   const std::string key = RequireText(change, "key");
   if (key == kRegistrationTime) throw Refusal(kAccessDenied);
   if (!attributes.Contains(key) && attributes.Count() >= kMostAttributes) {
-    throw Refusal(kParamsWrong);
+    throw Refusal(ErrorCodes::PARAMS_WRONG);
   }
 
   Value value = change["val"];
   if (action == "inc" || action == "dec") {
     value = Add(attributes[key], value, action == "inc" ? 1 : -1);
   } else if (action != "set") {
-    throw Refusal(kParamsWrong);
+    throw Refusal(ErrorCodes::PARAMS_WRONG);
   }
 
   Map entry = Entry(key, value);
@@ -115,7 +115,7 @@ QuarnObject WriteOne(Call& call, std::string_view action) {
 
 List RequireList(const QuarnObject& data, std::string_view key) {
   const std::optional<List> list = data.GetList(key);
-  if (!list || list->Count() > kMostAttributes) throw Refusal(kParamsWrong);
+  if (!list || list->Count() > kMostAttributes) throw Refusal(ErrorCodes::PARAMS_WRONG);
   return *list;
 }
 
@@ -141,7 +141,7 @@ QuarnObject GetAttributes(Call& call) {
   Map found;
   for (const Value& element : RequireList(call.data, "keys")) {
     const auto* key = element.If<std::string>();
-    if (!key) throw Refusal(kParamsWrong);
+    if (!key) throw Refusal(ErrorCodes::PARAMS_WRONG);
     CheckReadable(call, subject, *key);
     found.Set(*key, attributes[*key]);
   }

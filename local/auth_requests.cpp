@@ -29,7 +29,7 @@ struct ProviderLogin {
 
 ProviderLogin RequireProvenLogin(const QuarnObject& data) {
   ProviderLogin login(data);
-  if (!login.proven) throw Refusal(kWrongToken);
+  if (!login.proven) throw Refusal(ErrorCodes::WRONG_TOKEN);
   return login;
 }
 
@@ -37,7 +37,8 @@ UserId RequireCredentials(Call& call, std::string_view uidKey, std::string_view 
   const auto uid = call.data.SafeGetValue<std::string>(uidKey);
   const auto password = call.data.SafeGetValue<std::string>(passwordKey);
   if (const auto user = call.accounts.Authenticate(uid, password)) return *user;
-  throw Refusal(call.accounts.KnowsUid(uid) ? kLoginDataWrong : kNoSuchUser);
+  throw Refusal(call.accounts.KnowsUid(uid) ? ErrorCodes::LOGIN_DATA_WRONG
+                                            : ErrorCodes::NO_SUCH_USER);
 }
 
 QuarnObject NewCredentials(Call& call, UserId user) {
@@ -47,7 +48,7 @@ QuarnObject NewCredentials(Call& call, UserId user) {
 
 // A social login comes here without its token; the client binds that one after it has logged in.
 std::vector<ProviderLogin> ProvenLogins(const base::List& auths) {
-  if (auths.Count() > kMostProviders) throw Refusal(kParamsWrong);
+  if (auths.Count() > kMostProviders) throw Refusal(ErrorCodes::PARAMS_WRONG);
   std::vector<ProviderLogin> logins;
   for (const base::Value& entry : auths) {
     ProviderLogin login(base::TryConvert<QuarnObject>(entry).value_or(QuarnObject()));
@@ -91,7 +92,7 @@ QuarnObject RegisterAndLogin(Call& call) {
 
 QuarnObject AuthExists(Call& call) {
   const std::optional<UserId> owner = ProviderLogin(call.data).Owner(call.accounts);
-  if (!owner) throw Refusal(kNoSuchAuth);
+  if (!owner) throw Refusal(ErrorCodes::NO_SUCH_AUTH);
   // The id in the request may be left over from before a change of account.
   const UserId asker = call.caller.value_or(call.data.SafeGetValue<UserId>("userID"));
   return {{"isSame", *owner == asker}, {"name", Accounts::NameOf(*owner)}};
@@ -106,13 +107,13 @@ QuarnObject AuthBind(Call& call) {
 
 QuarnObject AuthReset(Call& call) {
   const std::optional<UserId> owner = RequireProvenLogin(call.data).Owner(call.accounts);
-  if (!owner) throw Refusal(kNoSuchAuth);
+  if (!owner) throw Refusal(ErrorCodes::NO_SUCH_AUTH);
   return NewCredentials(call, *owner);
 }
 
 QuarnObject AuthRestore(Call& call) {
   const auto user = call.accounts.ClaimRestoreToken(RequireText(call.data, "token"));
-  if (!user) throw Refusal(kWrongToken);
+  if (!user) throw Refusal(ErrorCodes::WRONG_TOKEN);
   return NewCredentials(call, *user);
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t kSmallestCompressed = 4096;
 constexpr std::size_t kLongestText = 256;
-constexpr char kOk[] = "ok";
-constexpr char kLogin[] = "user.login";
 
 enum class Needs { Nothing, ClientKey, NoLogin, Login };
 
@@ -28,17 +26,18 @@ struct RequestType {
   QuarnObject (*handle)(Call&);
 };
 
+// The client has names for some of these types; the others it spells where it sends them.
 constexpr RequestType kRequestTypes[] = {
     {"server.ping", Needs::Nothing, [](Call&) { return QuarnObject(); }},
-    {kLogin, Needs::NoLogin, Login},
-    {"auth.registerAndLogin", Needs::NoLogin, RegisterAndLogin},
-    {"auth.exists", Needs::ClientKey, AuthExists},
-    {"auth.bind", Needs::ClientKey, AuthBind},
-    {"auth.reset", Needs::ClientKey, AuthReset},
-    {"auth.restore", Needs::ClientKey, AuthRestore},
-    {"auth.getAttr", Needs::ClientKey, AuthGetAttribute},
-    {"attr.get", Needs::ClientKey, GetAttribute},
-    {"attr.getMulti", Needs::ClientKey, GetAttributes},
+    {MessageTypes::USER_LOGIN, Needs::NoLogin, Login},
+    {MessageTypes::AUTH_REGISTER_AND_LOGIN, Needs::NoLogin, RegisterAndLogin},
+    {MessageTypes::AUTH_EXISTS, Needs::ClientKey, AuthExists},
+    {MessageTypes::AUTH_BIND, Needs::ClientKey, AuthBind},
+    {MessageTypes::AUTH_RESET, Needs::ClientKey, AuthReset},
+    {MessageTypes::AUTH_RESTORE, Needs::ClientKey, AuthRestore},
+    {MessageTypes::AUTH_ATTR_GET, Needs::ClientKey, AuthGetAttribute},
+    {MessageTypes::ATTR_GET, Needs::ClientKey, GetAttribute},
+    {MessageTypes::ATTR_GET_MULTI, Needs::ClientKey, GetAttributes},
     {"attr.getPublic", Needs::ClientKey, GetPublicAttributes},
     {"attr.getPrivate", Needs::Login, GetPrivateAttributes},
     {"attr.getAll", Needs::Login, GetAllAttributes},
@@ -60,7 +59,7 @@ QuarnObject LoginData(UserId user) {
 }
 
 QuarnObject Push(std::string_view type, QuarnObject data) {
-  return AnswerTo({{"t", type}}, kOk, std::move(data));
+  return AnswerTo({{"t", type}}, ErrorCodes::OK, std::move(data));
 }
 
 }  // namespace
@@ -105,7 +104,9 @@ QuarnObject AnswerTo(const QuarnObject& request, std::string_view errorCode, Qua
 
 std::string RequireText(const QuarnObject& data, std::string_view key) {
   const auto* text = data[key].If<std::string>();
-  if (!text || text->empty() || text->size() > kLongestText) throw Refusal(kParamsWrong);
+  if (!text || text->empty() || text->size() > kLongestText) {
+    throw Refusal(ErrorCodes::PARAMS_WRONG);
+  }
   return *text;
 }
 
@@ -120,7 +121,7 @@ void Backend::Handle(const std::shared_ptr<Session>& session, const QuarnObject&
     answer = AnswerTo(request, refusal.what());
   } catch (const base::DatabaseError& error) {
     base::Log::Error("The local backend cannot use its accounts: {0}", error.what());
-    answer = AnswerTo(request, "serviceOffline");
+    answer = AnswerTo(request, ErrorCodes::SERVICE_OFFLINE);
   }
   session->send(answer);
 }
@@ -128,17 +129,18 @@ void Backend::Handle(const std::shared_ptr<Session>& session, const QuarnObject&
 QuarnObject Backend::Dispatch(const std::shared_ptr<Session>& session, const QuarnObject& request) {
   Call call{_accounts, _clock, request.SafeGetValue<QuarnObject>("data"), session->user};
   if (call.data.Contains("ckey")) {
-    if (call.data["ckey"] != _clientKey) throw Refusal(kWrongToken);
+    if (call.data["ckey"] != _clientKey) throw Refusal(ErrorCodes::WRONG_TOKEN);
     session->showedClientKey = true;
   }
 
   const auto name = request.SafeGetValue<std::string>("t");
   const auto* type = std::ranges::find(kRequestTypes, name, &RequestType::name);
-  if (type == std::end(kRequestTypes)) throw Refusal("unknownRequest");
-  if (type->needs != Needs::Nothing && !session->showedClientKey) throw Refusal(kWrongToken);
+  if (type == std::end(kRequestTypes)) throw Refusal(kUnknownRequest);
+  if (type->needs != Needs::Nothing && !session->showedClientKey)
+    throw Refusal(ErrorCodes::WRONG_TOKEN);
   if (type->needs == Needs::Login && !session->user) throw Refusal(kNotLoggedIn);
   if (type->needs == Needs::NoLogin && session->user) {
-    return AnswerTo(request, "alreadyLoggedIn", LoginData(*session->user));
+    return AnswerTo(request, ErrorCodes::ALREADY_LOGGED_IN, LoginData(*session->user));
   }
 
   QuarnObject data;
@@ -149,12 +151,13 @@ QuarnObject Backend::Dispatch(const std::shared_ptr<Session>& session, const Qua
     session->takesCompression = call.data.SafeGetValue<bool>("flagCanPack");
     std::erase_if(_loggedIn, std::mem_fn(&std::weak_ptr<Session>::expired));
     _loggedIn.push_back(session);
-    if (name == kLogin) return AnswerTo(request, kOk, LoginData(*call.logsIn));
+    if (name == MessageTypes::USER_LOGIN)
+      return AnswerTo(request, ErrorCodes::OK, LoginData(*call.logsIn));
     // A client counts as logged in only after a message of this type.
-    session->send(Push(kLogin, LoginData(*call.logsIn)));
+    session->send(Push(MessageTypes::USER_LOGIN, LoginData(*call.logsIn)));
   }
   if (!call.changedAttributes.Empty()) PushChanges(*session, call.changedAttributes);
-  return AnswerTo(request, kOk, data);
+  return AnswerTo(request, ErrorCodes::OK, data);
 }
 
 // Not to the writer: it may have moved on, and would take the older value and write it back.

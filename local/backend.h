@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/core/config/vocabulary.h"
 #include "backend/core/message/quarn_object.h"
 #include "base/clock.h"
 #include "local/accounts.h"
@@ -14,6 +15,15 @@
 namespace local {
 
 using Tavro::QuarnObject;
+// The client's names of the message types and error codes that both ends speak.
+using ErrorCodes = Tavro::Quarn::QuarnErrorCodes;
+using MessageTypes = Tavro::Quarn::QuarnMessageTypes;
+
+// The error codes that only a server gives.
+inline constexpr char kAccessDenied[] = "accessDenied";
+inline constexpr char kNotLoggedIn[] = "notLoggedIn";
+inline constexpr char kUnknownRequest[] = "unknownRequest";
+inline constexpr char kAnswerTooLarge[] = "answerTooLarge";
 
 // What the backend knows of one peer. Its transport owns it.
 struct Session {

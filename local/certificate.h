@@ -1,5 +1,5 @@
 // The self-signed certificate with which the hosts speak TLS as 127.0.0.1 or localhost. It cannot
-// sign others, so trusting it trusts nothing else.
+// sign others, so trusting it trusts nothing else. Made once, before the hosts' thread starts.
 #pragma once
 
 #include "base/files.h"

@@ -136,7 +136,7 @@ class KcpServer::Peer {
     } else {
       // The type is the client's own text, and may be what made the answer too large.
       const std::string type = message.SafeGetString("t").substr(0, Wire::kChunkDataSize);
-      SendAnswer(AnswerTo({{"t", type}, {"id", message["id"]}}, "answerTooLarge"));
+      SendAnswer(AnswerTo({{"t", type}, {"id", message["id"]}}, kAnswerTooLarge));
     }
   }
 

@@ -1,4 +1,5 @@
-// The requests that the backend knows, each a function from a call to the data of its answer.
+// The requests that the backend knows, each a function from a call to the data of its answer. The
+// hosts' thread, inside a transaction of the accounts.
 #pragma once
 
 #include <optional>
@@ -13,15 +14,6 @@ namespace local {
 struct Refusal : std::runtime_error {
   using runtime_error::runtime_error;
 };
-
-inline constexpr char kAccessDenied[] = "accessDenied";
-inline constexpr char kLoginDataWrong[] = "loginDataWrong";
-inline constexpr char kNoSuchAuth[] = "noSuchAuth";
-inline constexpr char kNoSuchUser[] = "noSuchUser";
-inline constexpr char kNotLoggedIn[] = "notLoggedIn";
-inline constexpr char kParamsWrong[] = "paramsWrong";
-inline constexpr char kUserNotFound[] = "userNotFound";
-inline constexpr char kWrongToken[] = "wrongToken";
 
 // In Unix seconds.
 inline constexpr char kRegistrationTime[] = "regTS";

@@ -156,7 +156,7 @@ WebResponse ApiSite::AnswerRequest(const WebRequest& request) {
 
   base::List answers;
   session->send = [this, &answers, &user = session->user](QuarnObject answer) {
-    if (answer["t"] == "user.login" && answer["errorCode"] == "ok") {
+    if (answer["t"] == MessageTypes::USER_LOGIN && answer["errorCode"] == ErrorCodes::OK) {
       answer.Set("token", IssueToken(user.value()));
     }
     answers.Add(answer);
