@@ -15,9 +15,15 @@ struct EventController::Tables {
 
 namespace {
 
+// A one-argument raise is told apart by its first parameter only: a handler that wants more fails
+// the call instead.
 template <class Arguments>
-void LogMismatch(const Arguments& arguments, std::size_t count, const std::string& method) {
+void LogMismatch(const std::vector<std::type_index>& stored, const Arguments& arguments,
+                 std::size_t count, const std::string& method) {
   if (count == 0) return Log::Error("Invoke! Signatures do not match: {0}", method);
+  if (count == 1 && !stored.empty() && stored[0] == arguments[0].type()) {
+    return Log::Error("{0} cannot be called with 1 argument", method);
+  }
   std::string incoming;
   for (std::size_t i = 0; i < count; ++i) incoming += base::TypeName(arguments[i].type()) + ' ';
   Log::Error("Invoke! Signatures do not match: incoming - {0}<> {1} - {2}", incoming,
@@ -73,7 +79,8 @@ void EventController::Raise(EventMessage message, const State& state, const Sign
   tables.states[message] = state;
   const std::vector<Handler> handlers = tables.events.at(message);
   if (handlers.back()->parameters != arguments) {
-    return LogMismatch(state, arguments.size(), handlers.back()->Method());
+    return LogMismatch(handlers.back()->parameters, state, arguments.size(),
+                       handlers.back()->Method());
   }
   try {
     for (const Handler& handler : handlers) handler->Call(state);

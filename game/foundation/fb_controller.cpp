@@ -13,10 +13,12 @@ void FBController::OnDisable() {
   EventController::RemoveListener(EventMessage::OnDataFetched, this, &FBController::OnDataFetched);
 }
 
-void FBController::OnStart() { OnDataFetched(); }
+void FBController::OnStart() {
+  if (Network::IsSocialLoggedIn()) Log::Info("IS LOGGED IN FB 0");
+  OnDataFetched();
+}
 
 void FBController::OnDataFetched() {
-  if (Network::IsSocialLoggedIn()) Log::Info("IS LOGGED IN FB 0");
   FixLevel(TestLogic::FbBtState());
   fbButton->SetActive(TestLogic::FbBtState());
 }

@@ -1,5 +1,5 @@
 // The record of a level's finds, in the order they were made. The level session fills it, and the
-// analytics hub reports it when the level ends.
+// analytics hub reports it when the level ends. Main thread.
 #pragma once
 
 #include <cstddef>

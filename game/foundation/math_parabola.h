@@ -1,4 +1,5 @@
-// Points on an arc between two points. The arc is `height` off the straight line at t = 0.5.
+// Points on an arc between two points. The arc is `height` off the straight line at t = 0.5. Any
+// thread.
 #pragma once
 
 #include "engine/scene/geometry.h"

@@ -1,4 +1,5 @@
-// The game's keys in the settings store. Devices hold them as spelled here, typos included.
+// The game's keys in the settings store. Devices hold them as spelled here, typos included. Main
+// thread.
 #pragma once
 
 #include <limits>

@@ -1,4 +1,4 @@
-// The difference of two times.
+// The difference of two times. Any thread.
 #pragma once
 
 #include "base/clock.h"

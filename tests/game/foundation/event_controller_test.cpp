@@ -58,6 +58,11 @@ TEST_F(EventBus, RefusesOtherSignaturesUntilTheLastHandlerIsGone) {
   EXPECT_TRUE(run.log.Has("Invoke! Signatures do not match: incoming - int <> source - "));
   EXPECT_TRUE(first.heard.empty());
 
+  // One argument that fits the first of three is no mismatch, but the call fails all the same.
+  Bus::AddListener(EventMessage::OnBannerShown, &first, &Listener::FailThree);
+  Bus::Invoke(EventMessage::OnBannerShown, 1);
+  EXPECT_TRUE(run.log.Has("cannot be called with 1 argument"));
+
   Bus::RemoveAll();
   Bus::AddListener(kMessage, &second, &Listener::Number, true);
   EXPECT_THAT(second.heard, ElementsAre("5"));

@@ -1,8 +1,12 @@
-// The performance tuner's start and scene timings, and the menu's social login button.
+// The consent gate, the performance tuner's start and scene timings, and the menu's social login
+// button.
 
 #include <gmock/gmock.h>
 
 #include "base/text.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/popup.h"
+#include "game/foundation/att_init.h"
 #include "game/foundation/fb_controller.h"
 #include "game/foundation/performance_tuner_controller.h"
 #include "game/foundation/test_logic.h"
@@ -21,6 +25,35 @@ class Glue : public testing::Test {
   support::TestEngine game;
   std::optional<support::TestServices> services;
 };
+
+TEST_F(Glue, TheConsentGateOpensAtOnceAndClearsItsPopupsAway) {
+  const auto consentPopup = [](Object& root) {
+    root.Add<Canvas>(1);
+    root.Add<Popup>();
+  };
+  EXPECT_FALSE(ATTInit::Ready());
+  ATTInit& gate = Scene::Create("ATTInit").Add<ATTInit>();
+  EXPECT_TRUE(ATTInit::Ready());
+
+  // The gate is not China's for iOS here, so the first popup is the one it chooses.
+  for (const bool chosenShown : {true, false}) {
+    SCOPED_TRACE(chosenShown);
+    const Handle<Popup> chosen = &Popup::Create(consentPopup);
+    const Handle<Popup> other = &Popup::Create(consentPopup);
+    other->Owner().SetActive(false);
+    chosen->Owner().SetActive(chosenShown);
+    if (chosenShown) chosen->Show();
+    game.Advance(1s);
+
+    gate.ATTpopup = chosen;
+    gate.ATTpopupCH = other;
+    gate.SetReady();
+    if (chosenShown) EXPECT_EQ(chosen->CurrentState(), Popup::State::Hiding);
+    game.Advance(1s);
+    EXPECT_FALSE(chosen);
+    EXPECT_FALSE(other);
+  }
+}
 
 TEST_F(Glue, TheTunerStartsOnceAndTimesOnlyKnownScenes) {
   using Tuner = PerformanceTunerController;
