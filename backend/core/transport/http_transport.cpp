@@ -14,12 +14,15 @@ constexpr int kHeartbeatId = -1;
 constexpr int kBatchId = -100;
 constexpr int kTooManyRequests = 429;
 
-// A message type is one segment of the path, whatever it holds.
+// A message type is one segment of the path, whatever it holds. As "." the type would name the
+// endpoint itself and as ".." the folder above it, so their dots are escaped too.
 std::string PathSegment(std::string_view type) {
+  const bool dotSegment = type == "." || type == "..";
   std::string segment;
   for (const char c : type) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte < 0x80 && std::isalnum(byte)) || base::Contains("-._~", {&c, 1});
+    const bool plain =
+        (byte < 0x80 && std::isalnum(byte)) || (base::Contains("-._~", {&c, 1}) && !dotSegment);
     segment += plain ? std::string(1, c) : fmt::format("%{0:02X}", byte);
   }
   return segment;

@@ -19,6 +19,9 @@ constexpr net::Kcp::Settings kKcpSettings{
 };
 
 constexpr int kPingsToWaitFor = 2;
+// The engine gives no reason when it cannot hand over a message; the only one it can have is that
+// the message is not all there.
+constexpr int kNoWholeMessage = -1;
 // More than a peer that keeps to the windows can have under way; a flood must not hold a tick.
 constexpr int kMostDatagramsPerTick = 8192;
 
@@ -194,8 +197,13 @@ void KcpConnection::SendBatchReliable(const std::vector<base::Bytes>& data) {
   });
 }
 
-// Every caller has cut its content to fit one message.
 void KcpConnection::SendReliable(KcpHeader header, base::ByteView content) {
+  if (content.size() + 1 > MAX_KCP_MESSAGE_SIZE) {
+    _logger->Error(
+        "SendReliable failed. Message length ({0} bytes) is greater than the buffer size ({1})",
+        content.size() + 1, MAX_KCP_MESSAGE_SIZE);
+    return;
+  }
   _kcpSendBuffer = {static_cast<std::uint8_t>(header)};
   base::Append(_kcpSendBuffer, content);
   if (const auto result = _kcp->Send(_kcpSendBuffer); result != net::Kcp::Result::Ok) {
@@ -305,8 +313,12 @@ bool KcpConnection::ReceiveNextReliable() {
         *size, MAX_KCP_MESSAGE_SIZE);
     return false;
   }
+  if (!_kcp->Receive(_kcpReceiveBuffer)) {
+    WarnAndDisconnect("Receive failed with error={0}. closing connection.", kNoWholeMessage);
+    return false;
+  }
   UpdateLastReceiveTime();
-  return _kcp->Receive(_kcpReceiveBuffer);
+  return true;
 }
 
 void KcpConnection::HandleReliable(KcpHeader header, base::ByteView message, base::Duration time) {

@@ -63,6 +63,17 @@ TEST_F(HttpTransportTest, PostsEachMessageAsJsonToItsType) {
   }
 }
 
+TEST_F(HttpTransportTest, KeepsAnyTypeToOneSegmentUnderTheEndpoint) {
+  Open(host.Url("/game"));
+  for (const auto& [type, target] : std::vector<std::pair<std::string, std::string>>{
+           {"../admin?x=1#y", "/game/api/v1/request/..%2Fadmin%3Fx%3D1%23y"},
+           {"..", "/game/api/v1/request/%2E%2E"},
+           {".", "/game/api/v1/request/%2E"},
+           {"a b/\xC3\xA9", "/game/api/v1/request/a%20b%2F%C3%A9"}}) {
+    EXPECT_EQ(Post({{"t", type}, {"id", 1}}).target, target) << type;
+  }
+}
+
 TEST_F(HttpTransportTest, BatchesInOneEnvelopeAndReadsListsOfAnswers) {
   host.Otherwise([](const support::ScriptedHttp::Request&) {
     return Answer{.body =
