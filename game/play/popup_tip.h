@@ -1,9 +1,8 @@
-// The popup that offers a video for a hint, and the parts of a daily reward's button. Main thread.
+// The popup that offers a video for a hint. It closes when the player has been rewarded, unless
+// the shop is open over it. Main thread.
 #pragma once
 
-#include "engine/graphics/particles.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/text.h"
+#include "engine/ui/button.h"
 #include "game/foundation/prelude.h"
 
 class PopupTip : public Component {
@@ -22,12 +21,4 @@ class PopupTip : public Component {
 
  private:
   bool _inMarket = false;
-};
-
-class DailyButton : public Component {
- public:
-  Handle<engine::Text> coinCount;
-  Handle<engine::ProgressBar> progressor;
-  Handle<engine::Button> takeButton;
-  Handle<engine::ParticleSystem> coinParticles;
 };

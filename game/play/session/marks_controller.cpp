@@ -75,15 +75,20 @@ void MarksController::ShowHint(int zone) {
   StartParticles(first + 1, *raw2);
 }
 
-// A hint brings back the whole picture, where a mark's space and its image's are the same.
+// One particle flies from the hint button; a second waits where the outline's run will begin. A
+// hint brings back the whole picture, where a mark's space and its image's are the same.
 void MarksController::StartParticles(std::size_t mark, const Object& image) {
-  Object& flyer = rootView->AddChild("HintFlight", [this](Object& object) {
-    object.SetWorldPosition(buttonPos->WorldPosition());
-    particle(object);
-  });
-  _flyers.emplace_back(flyer);
-  const Vec2 target = image.ToWorld().Point(GetFirstPointPos(mark));
-  StartRoutine(HintRoutine(flyer, engine::ScreenToLocal(*rootView, target), mark));
+  const auto spawn = [this](const char* name, Vec2 worldPosition) -> Object& {
+    Object& object = rootView->AddChild(name, [&](Object& spawned) {
+      spawned.SetWorldPosition(worldPosition);
+      particle(spawned);
+    });
+    _flyers.emplace_back(object);
+    return object;
+  };
+  Object& flyer = spawn("HintFlight", buttonPos->WorldPosition());
+  Object& target = spawn("HintTarget", image.ToWorld().Point(GetFirstPointPos(mark)));
+  StartRoutine(HintRoutine(flyer, target, mark));
 }
 
 Vec2 MarksController::GetFirstPointPos(std::size_t mark) const {
@@ -92,17 +97,23 @@ Vec2 MarksController::GetFirstPointPos(std::size_t mark) const {
   return {};
 }
 
-Routine MarksController::HintRoutine(Handle<Object> flyer, Vec2 target, std::size_t mark) {
+Routine MarksController::HintRoutine(Handle<Object> flyer, Handle<Object> target,
+                                     std::size_t mark) {
   const Vec2 start = flyer->LocalPosition();
+  const Vec2 end = target->LocalPosition();
   float headStart = 0;
   for (int step = 0; step <= kFlightSteps; ++step) {
     const float t = static_cast<float>(step) / kFlightSteps;
-    const Vec2 next = MathParabola::Parabola1(start, target, kFlightBow, t);
+    const Vec2 next = MathParabola::Parabola1(start, end, kFlightBow, t);
     const float seconds = Distance(flyer->LocalPosition(), next) * kFlightSecondsPerUnit;
     headStart = co_await engine::MoveTo(flyer, next, seconds, headStart);
   }
   if (mark < _marks.size()) _marks[mark]->ShowHint();
-  flyer->Get<engine::ParticleSystem>().Stop();
+  // Their sparks fade out, while the mark's own run round the outline takes over.
+  for (const Handle<Object>& particles : {flyer, target}) {
+    particles->Get<engine::ParticleSystem>().Stop();
+  }
   co_await GameTime(2s);
   flyer->Destroy();
+  target->Destroy();
 }

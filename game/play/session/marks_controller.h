@@ -35,7 +35,7 @@ class MarksController : public Component {
   void DestroyMarks();
   void StartParticles(std::size_t mark, const Object& image);
   Vec2 GetFirstPointPos(std::size_t mark) const;
-  Routine HintRoutine(Handle<Object> flyer, Vec2 target, std::size_t mark);
+  Routine HintRoutine(Handle<Object> flyer, Handle<Object> target, std::size_t mark);
 
   // Zone i has 2i on the first picture and 2i + 1 on the second.
   std::vector<Handle<Mark>> _marks;

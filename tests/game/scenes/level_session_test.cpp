@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
+#include "engine/graphics/particles.h"
 #include "engine/ui/popup.h"
 #include "game/play/level_data.h"
 #include "game/play/level_loader.h"
@@ -157,6 +158,45 @@ TEST(LevelSession, AHintLeadsToOneZoneAndForgivesMisses) {
   const auto& record = LevelController::Instance().LevelProcess().levelProcessInfo.at(0);
   EXPECT_EQ(record.zoneInd, 0);
   EXPECT_EQ(record.zoneHint, 2);
+}
+
+std::vector<const engine::Object*> Sparks(const char* name) {
+  std::vector<const engine::Object*> named;
+  for (const auto& sparks : Scene::Root().FindAllInChildren<engine::ParticleSystem>(true)) {
+    if (sparks->Owner().Name() == name) named.push_back(&sparks->Owner());
+  }
+  return named;
+}
+
+// On each picture a spark flies from the hint button to the zone's leftmost point, where a second
+// one waits for it; both are gone soon after the mark's run round the outline has begun.
+TEST(LevelSession, AHintFliesToWhereTheOutlineRunBegins) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel();
+  app.Tap("Hint");
+  app.Frame();
+  const Shape& zone = LevelLoader::Instance().GetLevelData()->shapes.at(0);
+  const PointModel leftmost = *std::ranges::min_element(zone.points, {}, &PointModel::x);
+  const auto targets = Sparks("HintTarget");
+  ASSERT_EQ(targets.size(), 2U);
+  for (int picture = 0; picture < 2; ++picture) {
+    const engine::Rect rect = app.Visible(picture == 0 ? "Picture1" : "Picture2")->WorldRect();
+    const engine::Vec2 expected = rect.min + engine::Vec2{static_cast<float>(leftmost.x) / 800,
+                                                          static_cast<float>(leftmost.y) / 500} *
+                                                 (rect.max - rect.min);
+    EXPECT_NEAR(targets[picture]->WorldPosition().x, expected.x, 3) << picture;
+    EXPECT_NEAR(targets[picture]->WorldPosition().y, expected.y, 3) << picture;
+  }
+
+  app.Advance(1s);
+  const auto flyers = Sparks("HintFlight");
+  ASSERT_EQ(flyers.size(), 2U);
+  for (std::size_t i = 0; i < flyers.size(); ++i) {
+    EXPECT_LT(Distance(flyers[i]->WorldPosition(), targets[i]->WorldPosition()), 1) << i;
+  }
+  app.Advance(2500ms);
+  EXPECT_TRUE(Sparks("HintFlight").empty());
+  EXPECT_TRUE(Sparks("HintTarget").empty());
 }
 
 }  // namespace
