@@ -44,7 +44,6 @@ constexpr TokenRow kTokens[] = {
 };
 
 // Each object of the file calls `visit(name, member pointer)` for its members.
-
 void ForEachMember(const AttributionTokens&, const auto& visit) {
   for (const TokenRow& row : kTokens) visit(row.name, row.member);
 }
@@ -163,14 +162,14 @@ AttributionTokens TokensOf(const char* TokenRow::* column) {
 }  // namespace
 
 AttributionTokens AttributionTokens::Standard() { return TokensOf(&TokenRow::standard); }
+AttributionTokens AttributionTokens::ChinaIos() { return TokensOf(&TokenRow::chinaIos); }
+
 std::string_view AttributionTokens::NameOf(std::string_view token) const {
   for (const TokenRow& row : kTokens) {
     if (this->*row.member == token) return row.name;
   }
   return {};
 }
-
-AttributionTokens AttributionTokens::ChinaIos() { return TokensOf(&TokenRow::chinaIos); }
 
 Deployment& Deployment::Current() { return base::Slot<Deployment>(); }
 

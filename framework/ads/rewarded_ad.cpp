@@ -133,7 +133,8 @@ void AbstractBaseRewardedAd::CountReward() {
 void AbstractBaseRewardedAd::OnApplicationPause(bool pause) {
   if (std::exchange(_appPaused, pause) == pause || pause) return;
   Log::Info("[AbstractRewardedAd] Application unpaused");
-  // After the show, it may be another ad that has stopped the game.
+  // Once the show is over, game time may stand still for another reason, such as another ad or
+  // the social network's screens, and is not this unit's to start again.
   if (!_isBeingShown) return;
   _unpaused = true;
   if (_opened) EndShow();

@@ -36,6 +36,7 @@ class ILocalNotificationsService {
 class AbstractLocalNotificationsService : public ILocalNotificationsService {
  public:
   bool Initialized() const override { return IsInitialized(); }
+  const TextFunc& PrepareTextFunc() const { return _prepareText; }
   void SetPrepareTextFunc(TextFunc prepareText) override { _prepareText = std::move(prepareText); }
   void ClearNotifications() override { _notifications.clear(); }
   void AddNotification(base::LocalTime time, std::string titleId, std::string textId) override;

@@ -18,6 +18,7 @@ constexpr Journal kJournal("social");
 constexpr std::string_view kUserKey = "LocalSocial.User";
 constexpr std::string_view kPermissionsKey = "LocalSocial.Permissions";
 
+// The same on every machine, so that two data folders can share an account.
 constexpr TestProfile kProfiles[] = {
     {"100001", "Alex", "Tester"},
     {"100002", "Robin", "Tester"},
@@ -43,8 +44,6 @@ void Answer(Social::Callback callback, Social::Result result) {
 }
 
 }  // namespace
-
-std::span<const TestProfile> LocalSocial::Profiles() { return kProfiles; }
 
 void LocalSocial::Init(base::Delegate<> completed, base::Delegate<bool> gameShown) {
   kJournal.Record("Init");

@@ -2,8 +2,6 @@
 // no password, and stays logged in across runs. Main thread.
 #pragma once
 
-#include <span>
-
 #include "base/task.h"
 #include "sdk/social/social.h"
 #include "sdk/stand_in_views.h"
@@ -12,9 +10,6 @@ namespace sdk {
 
 class LocalSocial : public Social {
  public:
-  // The same on every machine, so that two data folders can share an account.
-  static std::span<const TestProfile> Profiles();
-
   void Init(base::Delegate<> completed, base::Delegate<bool> gameShown) override;
   bool IsInitialized() const override { return _initialized; }
   void ActivateApp() override;
