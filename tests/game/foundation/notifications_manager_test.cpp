@@ -8,6 +8,7 @@
 #include "game/foundation/settings_keys.h"
 #include "game/foundation/test_logic.h"
 #include "sdk/notifications/local_notifications.h"
+#include "tests/game/foundation/stand_ins.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/sdk/test_services.h"
 
@@ -16,12 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-class MenuAt final : public LevelLoaderState {
- public:
-  int VisualLevel() const override { return Settings::GetInt(Keys::kCurrentLevel); }
-  bool InMenu() const override { return true; }
-};
 
 // A phone whose system asks before it shows notifications.
 class AskingScheduler final : public sdk::LocalNotificationScheduler {
@@ -58,7 +53,7 @@ class Returns : public testing::Test {
 
   support::TestEngine game;
   support::TestServices services;
-  MenuAt& loader = engine::Scene::Create("LevelLoader").Add<MenuAt>();
+  support::MenuOnly& loader = engine::Scene::Create("LevelLoader").Add<support::MenuOnly>();
 };
 
 TEST_F(Returns, EachReturnDayHasItsOwnText) {

@@ -4,13 +4,11 @@
 
 #include "base/compression.h"
 #include "base/digest.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/node.h"
 #include "engine/ui/popup.h"
 #include "game/foundation/game_state.h"
 #include "game/foundation/prefs_helper.h"
 #include "game/foundation/settings_keys.h"
+#include "tests/game/foundation/stand_ins.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/full_disk.h"
 
@@ -20,15 +18,9 @@ using namespace engine;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-void NoRoom(Object& root) {
-  root.Add<Canvas>(1);
-  root.Add<Popup>();
-  Build(root, {Node("Retry").Size(300, 200).With<Button>()});
-}
-
 class Progress : public testing::Test {
  protected:
-  Progress() { prefs.NoSpacePopupTemplate = NoRoom; }
+  Progress() { prefs.NoSpacePopupTemplate = support::NoRoom; }
 
   static int Popups() { return static_cast<int>(Scene::FindAll<Popup>().size()); }
   static bool PopupOpen() {

@@ -30,6 +30,7 @@
 #include "game/foundation/user_data_conflict_resolver.h"
 #include "net/trust.h"
 #include "sdk/deployment.h"
+#include "tests/game/foundation/stand_ins.h"
 #include "tests/support/engine/test_engine.h"
 #include "tests/support/local/local_hosts.h"
 #include "tests/support/sdk/test_services.h"
@@ -37,16 +38,12 @@
 namespace {
 
 using namespace engine;
+using support::MenuOnly;
+using support::NoRoom;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
-
-class MenuOnly final : public LevelLoaderState {
- public:
-  int VisualLevel() const override { return Settings::GetInt(Keys::kCurrentLevel); }
-  bool InMenu() const override { return true; }
-};
 
 Node Label(std::string name, std::string key) {
   return Node(std::move(name)).Size(600, 80).With<Text>().With<LocalizableText>(std::move(key));
@@ -67,12 +64,6 @@ Template MergePopup(std::string name, std::string further, std::string behind) {
                 });
     root.SetName(name);
   };
-}
-
-void NoRoom(Object& root) {
-  root.Add<Canvas>(6);
-  root.Add<Popup>();
-  Build(root, {Node("Retry").Size(300, 200).With<Button>()});
 }
 
 class Session : public testing::Test {
