@@ -2,6 +2,7 @@
 
 #include "base/runtime.h"
 #include "sdk/ads/local_ads.h"
+#include "sdk/ads/local_advertising_id.h"
 #include "sdk/analytics/local_analytics.h"
 #include "sdk/attribution/local_attribution.h"
 #include "sdk/consent/local_consent.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/digest.h"
 #include "base/json.h"
 #include "base/text.h"
 #include "base/waits.h"
@@ -186,14 +185,6 @@ void LocalAdNetwork::SetSdkKey(std::string_view /*key*/) {
 
 void LocalAdNetwork::SetCreativeDebuggerEnabled(bool enabled) {
   kNetwork.Record("SetCreativeDebuggerEnabled", {{"enabled", enabled}});
-}
-
-bool LocalAdvertisingId::Request(base::Delegate<const Answer&> callback) {
-  const std::string seed = "advertising " + engine::Application::DeviceIdentifier();
-  std::string id = base::ToHex(base::Sha256(base::AsBytes(seed))).substr(0, 32);
-  for (const std::size_t dash : {8, 13, 18, 23}) id.insert(dash, 1, '-');
-  base::PostToMain([callback, id] { callback({.id = id, .trackingEnabled = true}); });
-  return true;
 }
 
 }  // namespace sdk

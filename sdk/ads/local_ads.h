@@ -8,7 +8,6 @@
 #include "base/runtime.h"
 #include "base/task.h"
 #include "sdk/ads/ad_mediation.h"
-#include "sdk/ads/advertising_id.h"
 
 namespace sdk {
 
@@ -72,12 +71,6 @@ class LocalAdNetwork final : public AdNetwork {
  public:
   void SetSdkKey(std::string_view key) override;
   void SetCreativeDebuggerEnabled(bool enabled) override;
-};
-
-// The same for a data folder in every run, and of no use for finding the device's own identifier.
-class LocalAdvertisingId final : public AdvertisingId {
- public:
-  bool Request(base::Delegate<const Answer&> callback) override;
 };
 
 }  // namespace sdk
