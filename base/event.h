@@ -155,17 +155,6 @@ class Event {
 
   bool Empty() const { return Snapshot().empty(); }
 
-  // The handlers whose targets are alive, in order.
-  std::vector<Handler> Snapshot() const {
-    Handlers alive;
-    if (const auto handlers = Current()) {
-      for (const Handler& handler : *handlers) {
-        if (!handler.TargetIsGone()) alive.push_back(handler);
-      }
-    }
-    return alive;
-  }
-
   // Calls the handlers that are there now, in order; a handler may change or destroy the event.
   // An exception ends the delivery and reaches the caller.
   void Raise(Args... args) const {
@@ -188,6 +177,17 @@ class Event {
 
  private:
   using Handlers = std::vector<Handler>;
+
+  // The handlers whose targets are alive, in order.
+  std::vector<Handler> Snapshot() const {
+    Handlers alive;
+    if (const auto handlers = Current()) {
+      for (const Handler& handler : *handlers) {
+        if (!handler.TargetIsGone()) alive.push_back(handler);
+      }
+    }
+    return alive;
+  }
 
   static void RemoveLast(Handlers& handlers, const Handler& handler) {
     for (auto at = handlers.end(); at != handlers.begin();) {

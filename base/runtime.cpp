@@ -118,7 +118,7 @@ std::shared_ptr<Timer::Entry> StartTimer(Duration delay, bool repeats, Job callb
 
 Runtime::Runtime(const Clock& clock, Options options)
     : _state(std::make_unique<State>(clock, options)) {
-  if (Exists()) throw std::logic_error("There is a runtime already");
+  if (current) throw std::logic_error("There is a runtime already");
   current = _state.get();
 }
 
@@ -140,8 +140,6 @@ Runtime::~Runtime() {
   while (state.TakeNewestSlot()) RunAll(state.Take(state.quitHooks));
   current = nullptr;
 }
-
-bool Runtime::Exists() { return current != nullptr; }
 
 void Runtime::Pump() {
   State& state = *_state;

@@ -35,8 +35,6 @@ class Runtime {
   // runs the AtQuit hooks, ends all tasks, and destroys the slots from the newest to the oldest.
   ~Runtime();
 
-  static bool Exists();
-
   // Runs the timers that are due, then the work that has been posted to the main thread.
   void Pump();
   // Resumes the tasks that wait for a frame.

@@ -13,7 +13,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 std::string GeneralForm(double number, int digits) {
@@ -42,12 +41,6 @@ std::string_view Trim(std::string_view text) {
 std::string ToLower(std::string_view text) {
   std::string result(text);
   std::ranges::transform(result, result.begin(), Lower);
-  return result;
-}
-
-std::string ToUpper(std::string_view text) {
-  std::string result(text);
-  std::ranges::transform(result, result.begin(), Upper);
   return result;
 }
 

@@ -17,7 +17,6 @@ inline constexpr std::string_view kMask = "***";
 
 std::string_view Trim(std::string_view text);
 std::string ToLower(std::string_view text);
-std::string ToUpper(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 inline bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;

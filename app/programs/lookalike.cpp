@@ -1,6 +1,4 @@
 // The game in a window.
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "app/data_folder.h"
 #include "app/deploy.h"
 #include "app/local_deployment.h"
+#include "app/program.h"
 #include "app/services.h"
 #include "base/log_file.h"
 #include "engine/sdl/window.h"
@@ -93,7 +92,7 @@ void Play(const Arguments& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) try {
+int main(int argc, char** argv) {
   Arguments arguments;
   CLI::App parser("Lookalike: find the differences between two pictures.");
   parser.add_option("--data-dir", arguments.dataDir, "Default: $XDG_DATA_HOME/lookalike")
@@ -105,13 +104,5 @@ int main(int argc, char** argv) try {
   parser.add_flag("--verbose", arguments.verbose, "Copy the log to the terminal");
   parser.set_version_flag("--version", "Lookalike " LOOKALIKE_VERSION);
   CLI11_PARSE(parser, argc, argv);
-
-  // A peer that hangs up and a full disk are errors of the write, not the end of the game.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  Play(arguments);
-  return EXIT_SUCCESS;
-} catch (const std::exception& error) {
-  std::fprintf(stderr, "lookalike: %s\n", error.what());
-  return EXIT_FAILURE;
+  return app::RunProgram("lookalike", [&] { Play(arguments); });
 }

@@ -1,7 +1,6 @@
 // The local hosts on their own, for several games to share.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 
 #include "app/data_folder.h"
 #include "app/local_deployment.h"
+#include "app/program.h"
 #include "base/log_file.h"
 #include "base/text.h"
 
@@ -58,7 +58,7 @@ void Serve(const Arguments& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) try {
+int main(int argc, char** argv) {
   Arguments arguments;
   CLI::App parser("The backend, content and configuration hosts of Lookalike, on this machine.");
   parser.add_option("--data-dir", arguments.dataDir, "Where accounts and settings are kept")
@@ -69,13 +69,5 @@ int main(int argc, char** argv) try {
       ->type_name("DIR");
   parser.set_version_flag("--version", "Lookalike " LOOKALIKE_VERSION);
   CLI11_PARSE(parser, argc, argv);
-
-  // A peer that hangs up and a full disk are errors of the write, not the end of the hosts.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  Serve(arguments);
-  return EXIT_SUCCESS;
-} catch (const std::exception& error) {
-  std::fprintf(stderr, "lookalike-services: %s\n", error.what());
-  return EXIT_FAILURE;
+  return app::RunProgram("lookalike-services", [&] { Serve(arguments); });
 }

@@ -37,10 +37,6 @@ void Apply(Object& object, Property property, float value) {
       return object.SetPosition({object.Position().x, value});
     case Property::Scale:
       return object.SetScale(value);
-    case Property::ScaleX:
-      return object.SetScale({value, object.Scale().y});
-    case Property::ScaleY:
-      return object.SetScale({object.Scale().x, value});
     case Property::Rotation:
       return object.SetRotation(value);
     case Property::Alpha:
@@ -58,12 +54,6 @@ void Animator::Play(float normalizedTime) {
   _time = normalizedTime * _length;
   _playing = true;
   Pose();
-}
-
-void Animator::Play(Animation animation) {
-  _animation = std::move(animation);
-  _length = LengthOf(_animation);
-  Play();
 }
 
 void Animator::OnUpdate() {
@@ -86,12 +76,9 @@ void Animator::Pose() {
 }
 
 void Animator::RaiseEvents(float from, float to) {
-  // An action may give this animator another animation.
-  std::vector<AnimationEvent> due;
   for (const AnimationEvent& event : _animation.events) {
-    if (event.time >= from && event.time < to) due.push_back(event);
+    if (event.time >= from && event.time < to) event.action(Owner());
   }
-  for (const AnimationEvent& event : due) event.action(Owner());
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ namespace engine {
 
 // X and Y are those of Position(). Alpha is that of the Opacity, which is added where it is
 // missing.
-enum class Property { X, Y, Scale, ScaleX, ScaleY, Rotation, Alpha };
+enum class Property { X, Y, Scale, Rotation, Alpha };
 
 struct Keyframe {
   float time = 0;
@@ -53,12 +53,8 @@ class Animator : public Component {
 
   // Plays again, from a share of the length. Events before that point are left out.
   void Play(float normalizedTime = 0);
-  void Play(Animation animation);
   // Back to the first pose.
   void Rebind() { Play(); }
-
-  bool IsPlaying() const { return IsLive() && _playing; }
-  float NormalizedTime() const { return _length > 0 ? _time / _length : 0; }
 
  protected:
   void OnEnable() override { Play(); }
@@ -68,8 +64,8 @@ class Animator : public Component {
   void Pose();
   void RaiseEvents(float from, float to);
 
-  Animation _animation;
-  float _length = 0;
+  const Animation _animation;
+  const float _length;
   float _time = 0;
   bool _playing = false;
 };

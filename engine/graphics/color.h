@@ -26,8 +26,6 @@ struct Color {
 };
 
 inline constexpr Color kWhite;
-inline constexpr Color kBlack{0, 0, 0, 1};
-inline constexpr Color kClear{0, 0, 0, 0};
 
 constexpr Color Mix(Color from, Color to, float share) {
   const auto part = [share](float x, float y) { return x + (y - x) * share; };

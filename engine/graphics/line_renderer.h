@@ -24,7 +24,6 @@ class LineRenderer : public Drawable {
   void Simplify(float tolerance);
 
   // Nothing shows at 0.
-  float Width() const { return _width; }
   void SetWidth(float width) { _width = width; }
 
   void Draw(Painter& painter) override;

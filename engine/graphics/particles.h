@@ -55,10 +55,8 @@ class ParticleSystem : public Drawable {
   void Play();
   // The particles that are there live on.
   void Stop() { _playing = false; }
-  bool IsPlaying() const { return _playing; }
   std::size_t Count() const { return _particles.size(); }
 
-  const Handle<ParticleForceField>& ExternalForce() const { return _force; }
   void SetExternalForce(Handle<ParticleForceField> force) { _force = std::move(force); }
 
   void Draw(Painter& painter) override;

@@ -42,8 +42,6 @@ class Object final : public base::Trackable {
   // Tree. Later children lie in front of earlier ones.
 
   Object* Parent() const { return _parent; }
-  // Keeps the values of the layout, not the place on screen.
-  void SetParent(Object& parent);
   void SetAsLastSibling();
   const std::vector<std::unique_ptr<Object>>& Children() const { return _children; }
   Object& AddChild(std::string name, const Template& content = {});
@@ -102,11 +100,8 @@ class Object final : public base::Trackable {
 
   // Layout. A new object is an empty rectangle in the middle of its parent.
 
-  Vec2 AnchorMin() const { return _anchorMin; }
-  Vec2 AnchorMax() const { return _anchorMax; }
   void SetAnchors(Vec2 min, Vec2 max);
   Vec2 Pivot() const { return _pivot; }
-  void SetPivot(Vec2 pivot) { _pivot = pivot; }
   Vec2 Position() const { return _position; }
   void SetPosition(Vec2 position) { _position = position; }
   Vec2 SizeDelta() const { return _sizeDelta; }
@@ -114,7 +109,6 @@ class Object final : public base::Trackable {
   Vec2 Scale() const { return _scale; }
   void SetScale(Vec2 scale) { _scale = scale; }
   void SetScale(float scale) { SetScale(Vec2{scale, scale}); }
-  float Rotation() const { return _rotation; }
   void SetRotation(float degrees) { _rotation = degrees; }
 
   // In the object's own space.
@@ -156,6 +150,8 @@ class Object final : public base::Trackable {
     }
   }
 
+  // Keeps the values of the layout, not the place on screen.
+  void SetParent(Object& parent);
   Component& Attach(std::unique_ptr<Component> component);
   std::unique_ptr<Object> Detach();
   void Reconcile(bool wasActive);

@@ -16,15 +16,6 @@ struct Scenes {
   std::optional<SceneLoad> loading;
 };
 
-Object* FindActive(const Object& parent, std::string_view name) {
-  for (const auto& child : parent.Children()) {
-    if (!child->ActiveSelf()) continue;
-    if (child->Name() == name) return child.get();
-    if (Object* found = FindActive(*child, name)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void SceneLoad::Advance() {
@@ -69,7 +60,5 @@ Object& Scene::Create(std::string name, const Template& content) {
 }
 
 Object& Scene::Root() { return World::Current().Root(); }
-
-Object* Scene::FindObject(std::string_view name) { return FindActive(Root(), name); }
 
 }  // namespace engine

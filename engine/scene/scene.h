@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/scene/object.h"
@@ -53,7 +52,6 @@ class Scene {
   static Object& Root();
 
   // These look at active objects only.
-  static Object* FindObject(std::string_view name);
   template <class T>
   static T* Find() {
     return Root().FindInChildren<T>();

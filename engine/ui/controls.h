@@ -57,7 +57,6 @@ class ProgressBar final : public Component {
 
   base::Event<float> Displayed;
 
-  float Value() const { return _value; }
   void SetValue(float value);
 
  private:

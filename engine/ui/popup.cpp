@@ -74,7 +74,7 @@ void Popup::OnUpdate() {
     Enter(State::Hidden);
     Owner().SetActive(false);
     Announce(Hidden);
-    if (destroyWhenHidden && !IsOpen()) Owner().Destroy();
+    if (!IsOpen()) Owner().Destroy();
   }
 }
 

@@ -1,6 +1,6 @@
 // A modal window that moves in and out. It sits on the top object of its template, beside a canvas.
 // From Show() until it has hidden nothing behind it can be touched, and while it moves nothing in
-// it can. It moves in real time. Main thread.
+// it can. It moves in real time, and once it has hidden it is destroyed. Main thread.
 #pragma once
 
 #include <functional>
@@ -37,8 +37,6 @@ class Popup final : public Touchable {
   std::function<void(float openness)> pose;
   float showSeconds = 0.28F;
   float hideSeconds = 0.16F;
-  // Otherwise its object is deactivated, and it can be shown again.
-  bool destroyWhenHidden = true;
 
  private:
   void OnCreate() override;

@@ -34,8 +34,6 @@ struct Pointer {
 // ancestors that wants it.
 class Touchable : public Component {
  public:
-  // How far beyond the rectangle it catches.
-  float reach = 0;
   // Where it catches, it hides what lies behind it from Raycast().
   bool modal = false;
   // Nothing inside it can be touched.
@@ -47,9 +45,7 @@ class Touchable : public Component {
   void OnAttach() override;
 
   // `point` is in the object's own space.
-  virtual bool Catches(Vec2 point) const {
-    return Owner().LocalRect().Grown(reach).Contains(point);
-  }
+  virtual bool Catches(Vec2 point) const { return Owner().LocalRect().Contains(point); }
 
   virtual void OnPress(const Pointer& /*pointer*/) {}
   // The press is over: the finger lifted, or a drag was taken by another object.

@@ -133,7 +133,8 @@ TEST(Scene, ALoadIsHeldUntilAllowedAndSparesKeptObjects) {
   engine.Frame();
   EXPECT_FALSE(old);
   EXPECT_TRUE(kept);
-  EXPECT_NE(Scene::FindObject("New"), nullptr);
+  EXPECT_EQ(Scene::ActiveName(), "Main");
+  EXPECT_NE(Scene::Root().FindChild("New"), nullptr);
 }
 
 TEST(Scene, AnchoredRectanglesFollowTheirParent) {
@@ -143,8 +144,8 @@ TEST(Scene, AnchoredRectanglesFollowTheirParent) {
   parent.SetScale(2);
   Object& bar = parent.AddChild("Bar");
   bar.SetAnchors({0, 1}, {1, 1});
-  bar.SetPivot({0.5F, 1});
   bar.SetSizeDelta({-20, 30});
+  bar.SetPosition({0, -15});
   EXPECT_EQ(bar.WorldRect(), (Rect{{-180, 40}, {180, 100}}));
   bar.SetWorldPosition({10, 10});
   EXPECT_EQ(bar.LocalPosition(), (Vec2{5, 5}));
