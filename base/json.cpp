@@ -1,5 +1,9 @@
 #include "base/json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
@@ -93,6 +97,63 @@ Json ToTree(const Value& value) {
   });
 }
 
+std::string Dump(const Json& tree, int indent) {
+  return tree.dump(indent > 0 ? indent : -1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Printable ASCII needs no escape but for the quote and the backslash; other text goes through the
+// library, which escapes control characters and replaces broken UTF-8.
+void WriteText(std::string_view text, std::string& out) {
+  const bool plain = std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
+  if (!plain) {
+    out += Dump(Json(text), 0);
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+// What is written most, maps and lists of text and whole numbers, is written straight, in the bytes
+// that the library gives for it; the rest goes through the library's tree.
+void WriteCompact(const Value& value, std::string& out) {
+  value.Visit(Overloaded{
+      [&](const Map& map) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : map) {
+          if (!std::exchange(first, false)) out += ',';
+          WriteText(key, out);
+          out += ':';
+          WriteCompact(member, out);
+        }
+        out += '}';
+      },
+      [&](const List& list) {
+        out += '[';
+        bool first = true;
+        for (const Value& element : list) {
+          if (!std::exchange(first, false)) out += ',';
+          WriteCompact(element, out);
+        }
+        out += ']';
+      },
+      [&](const std::string& text) { WriteText(text, out); },
+      [&](std::nullptr_t) { out += "null"; },
+      [&](bool flag) { out += flag ? "true" : "false"; },
+      [&]<class T>(const T& number)
+        requires std::is_integral_v<T> && (!std::is_same_v<T, char16_t>)
+      {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, std::end(digits), number).ptr);
+      },
+      [&](const auto&) { out += Dump(ToTree(value), 0); },
+      });
+}
+
 }  // namespace
 
 Value ParseJson(std::string_view text) {
@@ -102,7 +163,10 @@ Value ParseJson(std::string_view text) {
 }
 
 std::string ToJson(const Value& value, int indent) {
-  return ToTree(value).dump(indent > 0 ? indent : -1, ' ', false, Json::error_handler_t::replace);
+  if (indent > 0) return Dump(ToTree(value), indent);
+  std::string out;
+  WriteCompact(value, out);
+  return out;
 }
 
 }  // namespace base

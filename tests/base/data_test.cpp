@@ -60,6 +60,19 @@ TEST(Json, KeepsOrderAndRefusesWhatIsMalformedOrTooDeep) {
   }
 }
 
+TEST(Json, WritesEveryKindAsTheStandardAsks) {
+  const std::pair<Value, std::string> cases[] = {
+      {Map{{"a\"b\\", std::int8_t{-5}}, {"u", std::uint64_t{18446744073709551615U}}},
+       R"({"a\"b\\":-5,"u":18446744073709551615})"},
+      {List{nullptr, false, std::int16_t{7}, Map(), List()}, R"([null,false,7,{},[]])"},
+      {"tab\tbell\x07", R"("tab\tbell\u0007")"},
+      {"ж\xC0", "\"ж\uFFFD\""},
+      {List{0.5F, 100.0, u'ж'}, R"([0.5,100.0,"ж"])"},
+      {ToBytes("a"), R"("YQ==")"}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(ToJson(value), expected);
+  EXPECT_EQ(ToJson(Map{{"a", List{1}}}, 1), "{\n \"a\": [\n  1\n ]\n}");
+}
+
 TEST(Text, CountsUnitsAndSurvivesMalformedBytes) {
   EXPECT_EQ(Utf16Length("aж中😀"), 5U);
   EXPECT_EQ(ToUtf8(ToUtf16("aж中😀")), "aж中😀");
