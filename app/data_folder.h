@@ -1,5 +1,6 @@
 // The folder that holds everything a player's game keeps. Only its owner may enter it, and only one
-// game at a time: it is locked for as long as this lives.
+// game at a time: it is locked for as long as this lives. Made on the thread that runs main(),
+// before the run begins.
 #pragma once
 
 #include "base/files.h"

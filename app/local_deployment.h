@@ -1,4 +1,4 @@
-// What connects a game to the local hosts.
+// What connects a game to the local hosts. Any thread.
 #pragma once
 
 #include "local/hosts.h"

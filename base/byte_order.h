@@ -1,4 +1,4 @@
-// Building and reading the fields of binary frames.
+// Building and reading the fields of binary frames. Any thread.
 #pragma once
 
 #include <algorithm>

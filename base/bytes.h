@@ -1,4 +1,4 @@
-// Owned and borrowed runs of bytes, and views between bytes and text.
+// Owned and borrowed runs of bytes, and views between bytes and text. Any thread.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Conversions between loose values that are the same in every locale.
+// Conversions between loose values that are the same in every locale. Any thread.
 //
 // A number passes when the target can hold it; a fraction goes to the nearest integer, halves to
 // the even one. A bool is 1 or 0, and a number is true unless it is 0. Text is parsed as text.h

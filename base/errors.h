@@ -1,4 +1,5 @@
-// The failures that cross folder boundaries as exceptions.
+// The failures that cross folder boundaries as exceptions, and the helpers that raise and name
+// them. Any thread.
 #pragma once
 
 #include <exception>

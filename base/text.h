@@ -1,5 +1,5 @@
 // UTF-8 text and number formats that are the same in every locale. Letter case and white space
-// mean their ASCII forms.
+// mean their ASCII forms. Any thread.
 #pragma once
 
 #include <charconv>

@@ -1,4 +1,4 @@
-// A colour in sRGB with straight alpha, each part from 0 to 1.
+// A colour in sRGB with straight alpha, each part from 0 to 1. A plain value, for any thread.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // One frame as plain values, back to front. Two lists can be compared, which is how the engine
-// knows what to draw again; nothing in the scene has to report its changes.
+// knows what to draw again; nothing in the scene has to report its changes. A list is made on the
+// main thread, and the threads that paint it only read it.
 #pragma once
 
 #include <memory>

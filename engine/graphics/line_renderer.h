@@ -12,7 +12,7 @@ class LineRenderer : public Drawable {
   // One pass along the line. Wider ones under narrower ones give it an edge.
   struct Stroke {
     Color color;
-    // At a Width() of 1.
+    // At a line width of 1.
     float width = 1;
   };
 

@@ -1,5 +1,5 @@
 // Points, rectangles and transforms of the plane. X runs right and y runs up; angles are in
-// degrees, counter-clockwise.
+// degrees, counter-clockwise. Plain values, for any thread.
 #pragma once
 
 #include <algorithm>
