@@ -1,11 +1,18 @@
 #include "engine/graphics/font.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
+#include <SDL_rwops.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/runtime.h"
 #include "base/text.h"
@@ -17,43 +24,101 @@ namespace {
 // Large enough for whole pixels to be a fine measure.
 constexpr int kMeasuringSize = 1000;
 
-// One font file, opened when it is first needed.
+// A font file's bytes, mapped once: the typeface then reads its outlines from memory, not through
+// a seek and a read of the file for each glyph.
+class FontFile {
+ public:
+  explicit FontFile(const char* path) {
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) base::ThrowAbsent(std::string("The font ") + path);
+    struct stat status{};
+    if (fstat(file, &status) == 0 && status.st_size > 0) {
+      void* bytes =
+          mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+      if (bytes != MAP_FAILED) {
+        _bytes = bytes;
+        _size = static_cast<std::size_t>(status.st_size);
+      }
+    }
+    close(file);
+    if (!_bytes) base::ThrowAbsent(std::string("The font ") + path);
+  }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  ~FontFile() { munmap(_bytes, _size); }
+
+  // A new typeface over the bytes, at `size` pixels to the em.
+  TTF_Font* Open(int size) const {
+    SDL_RWops* stream = SDL_RWFromConstMem(_bytes, static_cast<int>(_size));
+    return stream ? TTF_OpenFontRW(stream, /*freesrc=*/1, size) : nullptr;
+  }
+
+ private:
+  void* _bytes = nullptr;
+  std::size_t _size = 0;
+};
+
+// One font file, opened when it is first needed. Measuring keeps a typeface of its own at one size,
+// so that measures and glyphs of other sizes do not throw each other's caches away.
 class Face {
  public:
   explicit Face(const char* path) : _path(path) { TTF_Init(); }
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
   ~Face() {
-    TTF_CloseFont(_font);
+    TTF_CloseFont(_drawing);
+    TTF_CloseFont(_measuring);
+    _file.reset();
     TTF_Quit();
   }
 
   TTF_Font* At(int size) {
-    if (!_font) {
-      _font = TTF_OpenFont(_path, size);
-      if (!_font) base::ThrowAbsent(std::string("The font ") + _path);
-      TTF_SetFontHinting(_font, TTF_HINTING_NONE);
-    } else if (size != _size) {
-      TTF_SetFontSize(_font, size);
+    if (size == kMeasuringSize) return Measuring();
+    if (!_drawing) {
+      _drawing = Open(size);
+    } else if (size != _drawingSize) {
+      TTF_SetFontSize(_drawing, size);
     }
-    _size = size;
-    return _font;
+    _drawingSize = size;
+    return _drawing;
   }
 
-  bool Has(char32_t character) { return TTF_GlyphIsProvided32(At(_size), character) != 0; }
+  bool Has(char32_t character) { return TTF_GlyphIsProvided32(Measuring(), character) != 0; }
 
   float Measure(std::u32string_view characters) {
     std::string text;
     for (const char32_t character : characters) base::AppendCodePoint(text, character);
     int width = 0;
-    TTF_SizeUTF8(At(kMeasuringSize), text.c_str(), &width, nullptr);
+    TTF_SizeUTF8(Measuring(), text.c_str(), &width, nullptr);
     return static_cast<float>(width) / kMeasuringSize;
   }
 
+  // The width of two bars, which every measure of a pair between bars holds.
+  float Bars() {
+    if (!_bars) _bars = Measure(U"||");
+    return *_bars;
+  }
+
  private:
+  TTF_Font* Measuring() {
+    if (!_measuring) _measuring = Open(kMeasuringSize);
+    return _measuring;
+  }
+
+  TTF_Font* Open(int size) {
+    if (!_file) _file.emplace(_path);
+    TTF_Font* font = _file->Open(size);
+    if (!font) base::ThrowAbsent(std::string("The font ") + _path);
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
+    return font;
+  }
+
   const char* _path;
-  TTF_Font* _font = nullptr;
-  int _size = kMeasuringSize;
+  std::optional<FontFile> _file;
+  TTF_Font* _measuring = nullptr;
+  TTF_Font* _drawing = nullptr;
+  int _drawingSize = 0;
+  std::optional<float> _bars;
 };
 
 struct Fonts {
@@ -76,16 +141,42 @@ const auto& Cached(Map& map, const typename Map::key_type& key, const Make& make
   return (found != map.end() ? found : map.emplace(key, make()).first)->second;
 }
 
+// How much ink each pixel of a glyph's line-high image holds, read from SDL's image in place: the
+// image is mostly clear, and converting all of it would cost more than the glyph.
+class Coverage {
+ public:
+  explicit Coverage(SDL_Surface& image) : _image(image) {
+    if (_image.format->format != SDL_PIXELFORMAT_ARGB8888) _converted = ToBitmap(_image);
+  }
+
+  int Width() const { return _image.w; }
+  int Height() const { return _image.h; }
+  // 0 to 255.
+  std::uint8_t At(int x, int y) const {
+    const Pixel pixel =
+        _converted
+            ? _converted->Row(y)[x]
+            : reinterpret_cast<const Pixel*>(static_cast<const std::uint8_t*>(_image.pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * _image.pitch)[x];
+    return static_cast<std::uint8_t>(pixel >> 24);
+  }
+
+ private:
+  SDL_Surface& _image;
+  std::optional<Bitmap> _converted;
+};
+
 // Cuts the line-high image down to the ink and a clear margin, which keeps filtered edges soft.
-// `smear` more pixels of ink each way make a bold of a face that has none.
-Glyph Cropped(const Bitmap& image, Vec2 pen, int pixelsPerEm, int smear) {
-  int left = image.width;
+// `smear` more pixels of ink each way make a bold of a face that has none. The glyph is drawn in
+// white, so its premultiplied colour is its coverage in every channel.
+Glyph Cropped(const Coverage& image, Vec2 pen, int pixelsPerEm, int smear) {
+  int left = image.Width();
   int right = -1;
-  int top = image.height;
+  int top = image.Height();
   int bottom = -1;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.Row(y)[x] == 0) continue;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (image.At(x, y) == 0) continue;
       std::tie(left, right) = std::pair(std::min(left, x), std::max(right, x));
       std::tie(top, bottom) = std::pair(std::min(top, y), y);
     }
@@ -93,12 +184,14 @@ Glyph Cropped(const Bitmap& image, Vec2 pen, int pixelsPerEm, int smear) {
   if (right < 0) return {};
 
   constexpr int kMargin = 2;
+  constexpr Pixel kEveryChannel = 0x01010101;
   Bitmap ink(right - left + 1 + smear + 2 * kMargin, bottom - top + 1 + smear + 2 * kMargin);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
+      const Pixel pixel = image.At(x, y) * kEveryChannel;
       for (int down = 0; down <= smear; ++down) {
         Pixel* out = ink.Row(y - top + kMargin + down) + (x - left + kMargin);
-        for (int i = 0; i <= smear; ++i) out[i] = std::max(out[i], image.Row(y)[x]);
+        for (int i = 0; i <= smear; ++i) out[i] = std::max(out[i], pixel);
       }
     }
   }
@@ -107,6 +200,20 @@ Glyph Cropped(const Bitmap& image, Vec2 pen, int pixelsPerEm, int smear) {
                     pen.y - static_cast<float>(top - kMargin) - size.y};
   const auto em = static_cast<float>(pixelsPerEm);
   return {std::make_shared<Bitmap>(std::move(ink)), {corner / em, (corner + size) / em}};
+}
+
+Glyph RasterizeNew(Fonts& fonts, char32_t character, FontWeight weight, int pixelsPerEm) {
+  Face& face = fonts.For(character, weight);
+  TTF_Font* font = face.At(pixelsPerEm);
+  int left = 0;
+  int top = 0;
+  TTF_GlyphMetrics32(font, character, &left, nullptr, nullptr, &top, nullptr);
+  const Surface image(TTF_RenderGlyph32_Blended(font, character, {0xFF, 0xFF, 0xFF, 0xFF}));
+  if (!image) return {};
+  const Vec2 pen{static_cast<float>(std::max(-left, 0)),
+                 static_cast<float>(std::max(top, TTF_FontAscent(font)))};
+  const bool thickens = weight == FontWeight::Bold && &face == &fonts.chinese;
+  return Cropped(Coverage(*image), pen, pixelsPerEm, thickens ? pixelsPerEm / 40 : 0);
 }
 
 }  // namespace
@@ -129,26 +236,24 @@ float Font::Kerning(char32_t left, char32_t right, FontWeight weight) {
     Face& face = fonts.For(left, weight);
     const bool mayJoin = left == U'f';
     if (mayJoin || &face == &fonts.chinese || !face.Has(right)) return 0.0F;
-    return face.Measure(std::u32string{U'|', left, right, U'|'}) - face.Measure(U"||") -
+    return face.Measure(std::u32string{U'|', left, right, U'|'}) - face.Bars() -
            Advance(left, weight) - Advance(right, weight);
   });
 }
 
+// Numbers change from one level to the next, so the first digit that is drawn at a size brings all
+// ten: a new level then finds its number's glyphs ready.
 const Glyph& Font::Rasterize(char32_t character, FontWeight weight, int pixelsPerEm) {
   auto& fonts = base::Slot<Fonts>();
-  return Cached(fonts.glyphs, {character, weight, pixelsPerEm}, [&]() -> Glyph {
-    Face& face = fonts.For(character, weight);
-    TTF_Font* font = face.At(pixelsPerEm);
-    int left = 0;
-    int top = 0;
-    TTF_GlyphMetrics32(font, character, &left, nullptr, nullptr, &top, nullptr);
-    const Surface image(TTF_RenderGlyph32_Blended(font, character, {0xFF, 0xFF, 0xFF, 0xFF}));
-    if (!image) return {};
-    const Vec2 pen{static_cast<float>(std::max(-left, 0)),
-                   static_cast<float>(std::max(top, TTF_FontAscent(font)))};
-    const bool thickens = weight == FontWeight::Bold && &face == &fonts.chinese;
-    return Cropped(ToBitmap(*image), pen, pixelsPerEm, thickens ? pixelsPerEm / 40 : 0);
-  });
+  const auto make = [&](char32_t wanted) -> const Glyph& {
+    return Cached(fonts.glyphs, {wanted, weight, pixelsPerEm},
+                  [&] { return RasterizeNew(fonts, wanted, weight, pixelsPerEm); });
+  };
+  if (character >= U'0' && character <= U'9' &&
+      !fonts.glyphs.contains({character, weight, pixelsPerEm})) {
+    for (char32_t digit = U'0'; digit <= U'9'; ++digit) make(digit);
+  }
+  return make(character);
 }
 
 }  // namespace engine

@@ -117,6 +117,7 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
   void HandleOnLevelReloaded();
 
   Routine StartFirstLevel();
+  Routine RefreshNotificationsAfterStart();
   void RequestStart();
   void Retry(base::TaskHandle& retry, base::Duration delay);
   Routine LoadCurrentLevel(base::Duration delay);

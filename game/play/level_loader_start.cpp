@@ -98,10 +98,17 @@ void LevelLoader::OnApplicationPause(bool paused) {
 }
 
 void LevelLoader::StartLevel(const LevelData& data) {
-  // A reminder that cannot be planned is no reason to keep the shutter closed.
-  base::LogFailure([] { NotificationsManager::Instance().RefreshNotifications(); });
+  StartRoutine(RefreshNotificationsAfterStart());
   Log::Info("StartLevel {0}", data.levelInd);
   DoStartLevel(data);
+}
+
+// The reminders are planned anew with each level, but for days ahead: the frame after the start,
+// which has less to do, plans them.
+Routine LevelLoader::RefreshNotificationsAfterStart() {
+  co_await NextFrame();
+  // A reminder that cannot be planned is no reason to keep the shutter closed.
+  base::LogFailure([] { NotificationsManager::Instance().RefreshNotifications(); });
 }
 
 void LevelLoader::DoStartLevel(const LevelData& data) {
