@@ -45,6 +45,10 @@ Database::Database(const Path& file) : _connection(nullptr, sqlite3_close) {
   _connection.reset(opened);
   Check(status);
   sqlite3_busy_timeout(opened, kBusyTimeoutMs);
+  // Closing would otherwise copy the log into the file and wait for the disk twice, which on a
+  // busy disk takes the better part of a second at every quit. A commit in the log outlives the
+  // process as it always did; the next open reads the log, and copies it once it has grown.
+  sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Set first, so that making a new file does not wait for the disk either.
   Run("PRAGMA synchronous = OFF");
   Run("PRAGMA journal_mode = WAL");

@@ -4,6 +4,7 @@
 
 #include "base/compression.h"
 #include "base/convert.h"
+#include "base/database.h"
 #include "base/digest.h"
 #include "base/files.h"
 #include "base/json.h"
@@ -113,6 +114,19 @@ TEST(Files, AreReplacedWholeAndLeaveNothingBehindOnFailure) {
   EXPECT_EQ(ReadText(dir / "inner"), std::nullopt);
   EXPECT_THROW(WriteFile(dir / "inner", "over a folder"), std::system_error);
   EXPECT_TRUE(ListFiles(dir.Path()).empty());
+}
+
+// The game quits without waiting for the disk: what was committed stays in the log beside the file,
+// and the next open reads it from there.
+TEST(Database, ClosesWithoutCopyingItsLogAndReadsItAtTheNextOpen) {
+  const support::TempDir dir;
+  {
+    Database database(dir / "kept.db");
+    database.Run("CREATE TABLE t(v)");
+    database.Run("INSERT INTO t VALUES(?)", {"kept"});
+  }
+  EXPECT_FALSE(ReadText(dir / "kept.db-wal").value_or("").empty());
+  EXPECT_EQ(Database(dir / "kept.db").Run("SELECT v FROM t")[0][0], Value("kept"));
 }
 
 }  // namespace

@@ -81,8 +81,11 @@ TEST(DamagedDataFolder, TheGameStartsAndPlaysWhateverFileIsSpoilt) {
       Spoil(app.dataDir / name, damage, random);
       app.Restart();
       journeys::DeclineOffers(app);
-      // Only the settings hold the progress; everything else can be had again.
-      if (name != "settings.db") EXPECT_EQ(LevelLoader::Instance().VisualLevel(), 4);
+      // Only the settings, in their file and its log, hold the progress; everything else can be
+      // had again.
+      if (!name.string().starts_with("settings.db")) {
+        EXPECT_EQ(LevelLoader::Instance().VisualLevel(), 4);
+      }
       ASSERT_NO_THROW(journeys::WinLevel(app));
       app.Quit();
     }

@@ -71,6 +71,8 @@ TEST(Settings, ADamagedFileIsSetAside) {
   engine.Quit();
   const std::string noise(5000, 'x');
   base::WriteFile(engine.dataDir / "settings.db", noise);
+  // Its log as well: the log would otherwise give back the pages that it holds.
+  base::WriteFile(engine.dataDir / "settings.db-wal", noise);
   engine.Start();
   Settings::SetInt("key", 1);
   EXPECT_TRUE(Settings::Save());
