@@ -1,6 +1,7 @@
 // The game and the backend over a link that loses a quarter of the datagrams, repeats a quarter
-// and reorders a quarter. Every request that is answered is answered once and in order, or the
-// loss of the connection is reported; play goes on either way.
+// and reorders a quarter, and is cut off for a while. Every request that is answered is answered
+// once and in order, also over the connection that follows the cut; the loss of the connection is
+// reported, play goes on, and the server has the progress in the end.
 #include <map>
 
 #include <fmt/core.h>
@@ -14,6 +15,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using journeys::LossyLink;
 using local::Host;
 using support::TestApp;
@@ -31,7 +33,7 @@ std::vector<int> AnsweredIds(const support::LogCapture& log) {
   return ids;
 }
 
-TEST(BadLink, EveryAnswerComesOnceAndInOrderOrTheLossIsReported) {
+TEST(BadLink, EveryAnswerComesOnceAndInOrderAndTheServerCatchesUpAfterACut) {
   const std::uint64_t seed = support::TestSeed();
   const int levels = journeys::JourneyLength(3);
   std::optional<LossyLink> link;
@@ -42,6 +44,8 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderOrTheLossIsReported) {
     deployment.developmentBackend.udpPort = link->Port();
   };
   TestApp app(std::move(options));
+  // The relay and the backend answer in real time; a ping answered at once must not look late.
+  app.peerTimePerFrame = 1ms;
   // The datagrams are all there is.
   app.Hosts().Close(Host::WebSocket);
   app.Hosts().Close(Host::Api);
@@ -50,13 +54,21 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderOrTheLossIsReported) {
   for (int level = 0; level < levels; ++level) {
     ASSERT_NO_THROW(journeys::WinLevel(app)) << "Level " << level + 5;
     journeys::GoOn(app);
+    if (level == 0) {
+      // Out of reach for longer than the connection waits, so that the next answers come over a
+      // new one.
+      link->Cut(true);
+      app.Advance(6s);
+      link->Cut(false);
+    }
   }
   const int internal = LevelLoader::Instance().InternalLevel();
   const bool caughtUp = app.RunUntilPeer(
       [&] { return app.Hosts().Attribute(1, "trueLevel") == base::Value(internal + 1); });
-  const bool lossReported =
-      app.log.Has("OnConnectionFailed") || !support::Events("metrics", "Server disconnect").empty();
-  EXPECT_TRUE(caughtUp || lossReported);
+  EXPECT_TRUE(caughtUp) << "The server does not have the progress";
+  EXPECT_TRUE(app.log.Has("OnConnectionFailed") ||
+              !support::Events("metrics", "Server disconnect").empty())
+      << "The cut link went unnoticed";
 
   const std::vector<int> ids = AnsweredIds(app.log);
   EXPECT_FALSE(ids.empty());
@@ -65,8 +77,8 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderOrTheLossIsReported) {
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << "Request " << id;
   // Ids go on counting over a new connection, so the answers never go back.
   EXPECT_TRUE(std::ranges::is_sorted(ids));
-  fmt::print("{0} datagrams passed, {1} lost; {2} answers; {3}\n", link->Passed(), link->Lost(),
-             ids.size(), caughtUp ? "the server caught up" : "the loss was reported");
+  fmt::print("{0} datagrams passed, {1} lost; {2} answers; {3} connections\n", link->Passed(),
+             link->Lost(), ids.size(), app.log.Count("Client connection opened"));
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ void TestRun::RunFrame() {
 
 void TestRun::Frame(base::Duration step) {
   Settle();
+  if (peerTimePerFrame > base::Duration{}) std::this_thread::sleep_for(peerTimePerFrame);
   clock.Advance(step);
   RunFrame();
   Settle();

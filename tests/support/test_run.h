@@ -104,6 +104,10 @@ class TestRun {
   base::ManualClock clock;
   // Off for a test whose peer never answers: the clock then runs on during a transfer.
   bool waitsForTransfers = true;
+  // Real time that each frame leaves a peer behind a real socket that nothing waits for, such as
+  // the far end of a datagram link: without it the clock outruns the peer, and a time-out of a few
+  // seconds on the clock is a few milliseconds in which the peer may not even be scheduled.
+  base::Duration peerTimePerFrame{};
 
  protected:
   virtual void RunFrame();
