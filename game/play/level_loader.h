@@ -118,6 +118,7 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
 
   Routine StartFirstLevel();
   Routine RefreshNotificationsAfterStart();
+  Routine MakeShutterReady();
   void RequestStart();
   void Retry(base::TaskHandle& retry, base::Duration delay);
   Routine LoadCurrentLevel(base::Duration delay);
@@ -143,6 +144,8 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
   base::TaskHandle _slowRetry;
 
   Handle<engine::Popup> _shutterPopup;
+  // The next shutter, built and not shown.
+  Handle<engine::Popup> _readyShutter;
   Handle<engine::Popup> _disconnectPopup;
   Handle<engine::Popup> _facebookPopup;
 };

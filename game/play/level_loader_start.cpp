@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kSocialOfferLevel = 25;
 constexpr int kSocialOfferTestLevel = 5;
+// Once the shutter just cast has closed, and well before the level behind it can have been won.
+constexpr base::Duration kShutterBuiltAfter = 1500ms;
 
 Popup& ShowNotice(const Template& content) {
   Popup& popup = Popup::Create(content);
@@ -125,10 +127,22 @@ void LevelLoader::DoStartLevel(const LevelData& data) {
 
 void LevelLoader::CastShutter() {
   if (!_shutterPopup || _shutterPopup->CurrentState() == Popup::State::Hidden) {
-    _shutterPopup = Popup::Create(shutterPopupTemplate);
+    _shutterPopup =
+        _readyShutter ? *std::exchange(_readyShutter, {}) : Popup::Create(shutterPopupTemplate);
+    StartRoutine(MakeShutterReady());
   }
   _shutterPopup->Show();
   ShowDownloadIndicator(false);
+}
+
+// Building a shutter is the larger part of the tap that asks for one, so the next one is built
+// while the level is played and kept out of sight until it is shown. It holds nothing of the level.
+Routine LevelLoader::MakeShutterReady() {
+  co_await RealTime(kShutterBuiltAfter);
+  if (_readyShutter) co_return;
+  Popup& ready = Popup::Create(shutterPopupTemplate);
+  ready.Owner().SetActive(false);
+  _readyShutter = ready;
 }
 
 void LevelLoader::OnShutterShown() {
