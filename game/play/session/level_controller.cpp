@@ -105,6 +105,7 @@ void LevelController::OnLevelLoaded() {
 }
 
 void LevelController::StartLevel() {
+  StartRoutine(MakeWinPopupReady());
   EventController::Invoke(EventMessage::OnHealthRestored);
   if (IsTutorialDue()) TutorialDecide();
   tipArrow->SetActive(false);

@@ -124,6 +124,7 @@ class LevelController : public SceneSingleton<LevelController> {
   Routine CompleteLevel();
   void CastWinAnim();
   void CastWinPopUp();
+  Routine MakeWinPopupReady();
   void OnWinCanvasShown();
   void OnNextLevelClick();
   void ChangeLevel();
@@ -147,6 +148,8 @@ class LevelController : public SceneSingleton<LevelController> {
   Handle<Object> _container;
   Handle<Object> _marksDoneAnim;
   Handle<engine::Popup> _winPopup;
+  // The next win popup, built and not shown.
+  Handle<engine::Popup> _readyWinPopup;
   LevelProcessInfo _levelProcess;
   int _foundDiffCount = 0;
   int _freeHintsUsed = 0;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kFirstRatedLevel = 15;
 constexpr int kLevelsBetweenRatings = 35;
+// Well after the level's start, and before it can have been won.
+constexpr base::Duration kWinPopupBuiltAfter = 1500ms;
 
 }  // namespace
 
@@ -43,7 +45,8 @@ Routine LevelController::CompleteLevel() {
 void LevelController::CastWinAnim() { _marksDoneAnim->SetActive(true); }
 
 void LevelController::CastWinPopUp() {
-  _winPopup = engine::Popup::Create(winPopupTemplate);
+  _winPopup =
+      _readyWinPopup ? *std::exchange(_readyWinPopup, {}) : engine::Popup::Create(winPopupTemplate);
   _winPopup->Show();
   WinPopup* holder = _winPopup->Owner().Find<WinPopup>();
   if (!holder) return;
@@ -60,6 +63,16 @@ void LevelController::CastWinPopUp() {
                                        EndLevel();
                                      }};
   }
+}
+
+// The win popup is built while the level is played and kept out of sight, so that the frame of the
+// last find's animation only fills it in and shows it.
+Routine LevelController::MakeWinPopupReady() {
+  co_await RealTime(kWinPopupBuiltAfter);
+  if (_readyWinPopup) co_return;
+  engine::Popup& ready = engine::Popup::Create(winPopupTemplate);
+  ready.Owner().SetActive(false);
+  _readyWinPopup = ready;
 }
 
 void LevelController::OnWinCanvasShown() {
