@@ -27,6 +27,14 @@ struct Bitmap {
   std::vector<Pixel> pixels;
 };
 
+// Whole pixels of a bitmap, from its top-left corner.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // These are written on the platform's libraries, in engine/sdl/.
 
 inline constexpr int kMaxPictureSide = 4096;

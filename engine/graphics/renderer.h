@@ -6,17 +6,10 @@
 
 #include <vector>
 
+#include "engine/graphics/bitmap.h"
 #include "engine/graphics/draw_list.h"
 
 namespace engine {
-
-// Whole pixels of a bitmap, from its top-left corner.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
 
 class Renderer {
  public:

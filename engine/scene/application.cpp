@@ -12,7 +12,6 @@ struct Facts {
   std::string deviceIdentifier;
   bool quitRequested = false;
   base::Event<> resized;
-  base::Event<bool> paused;
   base::Event<> quitting;
 };
 
@@ -70,7 +69,6 @@ void Application::SetScreenSize(Vec2 size) {
 }
 
 base::Event<>& Application::Resized() { return State().resized; }
-base::Event<bool>& Application::Paused() { return State().paused; }
 base::Event<>& Application::Quitting() { return State().quitting; }
 void Application::Quit() { State().quitRequested = true; }
 bool Application::QuitRequested() { return State().quitRequested; }

@@ -53,8 +53,6 @@ class Application {
   static void SetScreenSize(Vec2 size);
   static base::Event<>& Resized();
 
-  // Raised with true when the window is minimised, and with false when it is back.
-  static base::Event<bool>& Paused();
   // Raised once, while the scene is still whole.
   static base::Event<>& Quitting();
   // Asks the program to end after this frame.

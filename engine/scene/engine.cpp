@@ -35,17 +35,14 @@ void Engine::Frame() {
   world.StartNewComponents();
   world.Update();
   _runtime.ResumeFrameWaiters();
-  Announce(world.Animating);
   world.StartNewComponents();
   world.LateUpdate();
-  Announce(world.LayingOut);
   world.DestroyDoomed();
 }
 
 void Engine::SetPaused(bool paused) {
   if (std::exchange(_paused, paused) == paused) return;
   World::Current().NotifyPause(paused);
-  Announce(Application::Paused(), paused);
   if (paused) Settings::Save();
 }
 

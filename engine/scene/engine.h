@@ -15,8 +15,8 @@ class Engine {
   // Raises the quit event, destroys the scene and saves the settings.
   ~Engine();
 
-  // In order: a change of scene, timers and posted work, input, starts, updates, routines,
-  // animation, late updates, layout, destruction. While paused, only timers and posted work.
+  // In order: a change of scene, timers and posted work, input, starts, updates, routines, late
+  // updates, destruction. While paused, only timers and posted work.
   void Frame();
 
   bool IsPaused() const { return _paused; }

@@ -34,11 +34,8 @@ class World {
   // Tells every component, then destroys everything.
   void Quit();
 
-  // Raised in this order in every frame: before the updates, after the routines, and after the
-  // late updates.
+  // Raised in every frame once the input is in, before the updates.
   base::Event<> ReadingInput;
-  base::Event<> Animating;
-  base::Event<> LayingOut;
 
  private:
   template <class Call>
