@@ -73,9 +73,7 @@ class TouchRouter : public base::Trackable {
     if (!object) return nullptr;
     std::vector<Handle<Touchable>> touchables;
     for (const auto& component : object->Components()) {
-      if (auto* touchable = dynamic_cast<Touchable*>(component.get())) {
-        touchables.emplace_back(touchable);
-      }
+      if (auto* touchable = As<Touchable>(component.get())) touchables.emplace_back(touchable);
     }
     for (const auto& touchable : touchables) {
       bool yes = false;
