@@ -31,18 +31,21 @@ using bench::Status;
 struct Part {
   const char* name;
   Status (*run)(const PartOptions&);
-  // The window's part times start-ups, so it waits until the others have ended, all but the
-  // ones that take longest; those go on beside it, on cores of their own.
-  enum class When { First, Beside, Last } when = When::First;
+  // The frame costs of play are one thread's processor time, which the parts that paint on many
+  // threads beside it would stretch through the caches and cores they share; so play goes first,
+  // with only the parts that mostly wait or keep to one core. The window's part times start-ups,
+  // so it waits until the others have ended, all but the ones that take longest; those go on
+  // beside it, on cores of their own.
+  enum class When { Quiet, First, Beside, Last } when = When::First;
 };
 
 constexpr Part kParts[] = {
-    {"play", &bench::PlayTenLevels},
+    {"play", &bench::PlayTenLevels, Part::When::Quiet},
     {"growth", &bench::PlayHundredLevels, Part::When::Beside},
     {"list", &bench::ScrollLongList},
     {"finish", &bench::FinishWithLongList},
-    {"codecs", &bench::CompareCodecs},
-    {"kcp", &bench::AskOverKcp},
+    {"codecs", &bench::CompareCodecs, Part::When::Quiet},
+    {"kcp", &bench::AskOverKcp, Part::When::Quiet},
     {"windows", &bench::MeasureWindows, Part::When::Last},
 };
 
@@ -159,6 +162,8 @@ int RunAll(bool quick) {
       if (part.when == when) children.push_back(Spawn(part, quick));
     }
   };
+  start(Part::When::Quiet);
+  Gather(children, [](const Child& child) { return child.part->when == Part::When::Quiet; });
   start(Part::When::First);
   start(Part::When::Beside);
   Gather(children, [](const Child& child) { return child.part->when == Part::When::First; });
