@@ -93,12 +93,12 @@ void Object::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 Vec2 Object::AnchorPoint(const Rect& parentRect) const {
-  return parentRect.At(_anchorMin + (_anchorMax - _anchorMin) * _pivot);
+  return parentRect.At(_anchorMin + (_anchorMax - _anchorMin) * kPivot);
 }
 
 Rect Object::LocalRect(const Rect& parentRect) const {
   const Vec2 size = parentRect.Size() * (_anchorMax - _anchorMin) + _sizeDelta;
-  return {-size * _pivot, size - size * _pivot};
+  return {-size * kPivot, size - size * kPivot};
 }
 
 Transform Object::ToParent(const Rect& parentRect) const {

@@ -1,9 +1,10 @@
 // A node of the scene: a named rectangle with children and components. The scene owns it, and
 // everything else keeps a Handle. Main thread.
 //
-// An object's own space has its origin at its pivot. Its rectangle spans the anchors, which are
-// shares of the parent's rectangle, grown by SizeDelta(); Position() is the pivot's offset from
-// its place between the anchors. World space is the window, in pixels from its bottom-left corner.
+// An object's own space has its origin at its pivot, the middle of its rectangle, around which it
+// turns and scales. Its rectangle spans the anchors, which are shares of the parent's rectangle,
+// grown by SizeDelta(); Position() is the pivot's offset from its place between the anchors. World
+// space is the window, in pixels from its bottom-left corner.
 #pragma once
 
 #include <concepts>
@@ -101,7 +102,8 @@ class Object final : public base::Trackable {
   // Layout. A new object is an empty rectangle in the middle of its parent.
 
   void SetAnchors(Vec2 min, Vec2 max);
-  Vec2 Pivot() const { return _pivot; }
+  // In shares of the rectangle.
+  Vec2 Pivot() const { return kPivot; }
   Vec2 Position() const { return _position; }
   void SetPosition(Vec2 position) { _position = position; }
   Vec2 SizeDelta() const { return _sizeDelta; }
@@ -128,6 +130,8 @@ class Object final : public base::Trackable {
 
  private:
   friend class World;
+
+  static constexpr Vec2 kPivot{0.5F, 0.5F};
 
   Object(std::string name, Object* parent) : _name(std::move(name)), _parent(parent) {}
 
@@ -164,7 +168,6 @@ class Object final : public base::Trackable {
   bool _building = false;
   Vec2 _anchorMin{0.5F, 0.5F};
   Vec2 _anchorMax{0.5F, 0.5F};
-  Vec2 _pivot{0.5F, 0.5F};
   Vec2 _position;
   Vec2 _sizeDelta;
   Vec2 _scale{1, 1};
