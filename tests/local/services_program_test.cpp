@@ -1,11 +1,16 @@
 // The hosts as a program of their own, which games share: started, stopped and killed here.
 
+#include <array>
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,8 +100,35 @@ class ServicesProgram : public ClientFixture, public testing::Test {
   const base::Path deploymentFile = data / "deployment.json";
 };
 
+// Free ports below the range that the system hands out to any socket that asks for one, so that
+// nothing else on the machine can be given one of them while the program is down.
+void StartOnQuietPorts(const base::Path& dataDir) {
+  constexpr std::array kHosts = {
+      "udp", "web_socket", "api", "primary_content", "fallback_content", "config", "terms"};
+  const auto free = [](std::uint16_t port) {
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(port),
+                              .sin_addr = {.s_addr = htonl(INADDR_LOOPBACK)}};
+    bool taken = false;
+    for (const int type : {SOCK_STREAM, SOCK_DGRAM}) {
+      const int probe = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+      taken = taken || probe < 0 ||
+              bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+      if (probe >= 0) close(probe);
+    }
+    return !taken;
+  };
+  std::vector<std::string> ports;
+  for (auto port = static_cast<std::uint16_t>(20'000 + getpid() % 1'000 * 10);
+       ports.size() < kHosts.size() && port < 32'000; ++port) {
+    if (free(port)) ports.push_back(fmt::format(R"("{0}": {1})", kHosts[ports.size()], port));
+  }
+  base::WriteFile(dataDir / "ports.json", fmt::format("{{{0}}}\n", fmt::join(ports, ", ")));
+}
+
 TEST_F(ServicesProgram, KeepsAnAcknowledgedWriteWhenKilledAndItsPortsWhenStartedAgain) {
   sdk::Deployment first;
+  StartOnQuietPorts(data.Path());
   {
     const support::TempDir content;
     base::WriteFile(content / "wuj/version.json", R"({"version":3})");
