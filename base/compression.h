@@ -9,8 +9,9 @@ namespace base {
 
 inline constexpr std::size_t kMaxInflatedSize = 32 << 20;
 
-// At the fastest level.
+// Raw deflate at the fastest level, for messages on the wire.
 Bytes Deflate(ByteView bytes);
+// Gzip at zlib's default level.
 Bytes Gzip(ByteView bytes);
 
 // These throw FormatError for damaged or cut-off input, and as soon as the output passes `limit`.
