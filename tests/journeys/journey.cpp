@@ -22,13 +22,6 @@ bool InTutorial() {
 
 }  // namespace
 
-bool Reachable(support::TestApp& app, std::string_view name) {
-  const engine::Object* object = app.Visible(name);
-  if (!object) return false;
-  const auto hits = engine::Raycast(object->WorldRect().Center());
-  return !hits.empty() && hits.front()->IsWithin(*object);
-}
-
 int JourneyLength(int usual) {
   const char* given = std::getenv("LOOKALIKE_LENGTH");
   const int length = base::ParseInteger<int>(given ? given : "").value_or(usual);
@@ -53,7 +46,7 @@ bool DismissRating(support::TestApp& app) {
 void DeclineOffers(support::TestApp& app) {
   const auto settled = [&] {
     const auto* controller = Scene::Find<LevelController>();
-    return app.Shows("SocialOfferPopup/Decline") || Reachable(app, "Menu/Start") ||
+    return app.Shows("SocialOfferPopup/Decline") || support::Reachable("Menu/Start").has_value() ||
            (controller && controller->InLevel());
   };
   app.RunUntil(settled, 120s);
@@ -82,7 +75,7 @@ void WinLevel(support::TestApp& app, Play play) {
   // The rating prompt may come up over the win popup.
   while (player.ZonesLeft() > 0) player.Find();
   const auto won = [&] {
-    return app.Shows("RatingPopup/Cancel") || Reachable(app, "WinPopup/Next");
+    return app.Shows("RatingPopup/Cancel") || support::Reachable("WinPopup/Next").has_value();
   };
   if (!app.RunUntil(won, 10s)) throw std::runtime_error("The win popup does not show");
   app.RunUntil([&] { return app.Shows("RatingPopup/Cancel"); }, 1s);

@@ -23,9 +23,6 @@ struct Play {
   bool hint = false;
 };
 
-// A finger can reach the middle of the object.
-bool Reachable(support::TestApp& app, std::string_view name);
-
 // From the menu or a level's start, through the tutorial when it shows, to the win popup and the
 // rating prompt, if that comes up over it. Throws when the game gets stuck.
 void WinLevel(support::TestApp& app, Play play = {});

@@ -46,9 +46,9 @@ constexpr const char* kWaysOut[] = {
 // Finds the way back to the level list from wherever the player has got to.
 bool ReachMenu(TestApp& app) {
   for (int step = 0; step < 40; ++step) {
-    if (!app.Shows("Shutter") && journeys::Reachable(app, "Menu/Start")) return true;
+    if (!app.Shows("Shutter") && support::Reachable("Menu/Start")) return true;
     const auto way = std::ranges::find_if(
-        kWaysOut, [&](const char* name) { return journeys::Reachable(app, name); });
+        kWaysOut, [&](const char* name) { return support::Reachable(name).has_value(); });
     if (way != std::end(kWaysOut)) {
       app.TapAt(app.Visible(*way)->WorldRect().Center());
     }

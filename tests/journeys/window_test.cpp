@@ -67,7 +67,7 @@ void ClickTwice(GameWindow& game, Vec2 point) {
 
 // Clicks the object in the window, and taps it in the twin.
 void Click(GameWindow& game, TestApp& twin, std::string_view name, bool twice = false) {
-  ASSERT_TRUE(twin.RunUntil([&] { return journeys::Reachable(twin, name); }, 10s)) << name;
+  ASSERT_TRUE(twin.RunUntil([&] { return support::Reachable(name).has_value(); }, 10s)) << name;
   const Vec2 point = twin.Visible(name)->WorldRect().Center();
   twice ? ClickTwice(game, point) : game.Click(point);
   twin.TapAt(point);
@@ -121,7 +121,7 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
     }
     game.Screenshot("window-found");
     ASSERT_TRUE(WaitForLog(data, "Победа на уровне 1"));
-    ASSERT_TRUE(twin.RunUntil([&] { return journeys::Reachable(twin, "WinPopup/Next"); }));
+    ASSERT_TRUE(twin.RunUntil([&] { return support::Reachable("WinPopup/Next").has_value(); }));
     Pause(2s);
     const auto closed = std::chrono::steady_clock::now();
     game.Close();

@@ -32,13 +32,6 @@ constexpr base::Duration kStep = 10s;
 constexpr base::Duration kLevelStart = 120s;
 constexpr char kLevelFolder[] = "trux/5-9b";
 
-bool Reachable(TestEngine& app, std::string_view name) {
-  const engine::Object* object = app.Visible(name);
-  if (!object) return false;
-  const auto hits = engine::Raycast(object->WorldRect().Center());
-  return !hits.empty() && hits.front()->IsWithin(*object);
-}
-
 bool InsideZone(const Shape& zone, Vec2 pixel) {
   return DifferenceChecker::IsPointInsidePolygon(pixel.x, pixel.y, zone.points);
 }
@@ -156,7 +149,7 @@ void TestApp::Restart() {
 }
 
 bool TestApp::WaitForMenu() {
-  return RunUntil([this] { return !Shows("Shutter") && Reachable(*this, "Menu/Start"); }, kStep);
+  return RunUntil([this] { return !Shows("Shutter") && Reachable("Menu/Start"); }, kStep);
 }
 
 Player& Player::WaitForLevel() {
@@ -165,9 +158,9 @@ Player& Player::WaitForLevel() {
     const auto* loader = Scene::Find<LevelLoader>();
     const auto* controller = Scene::Find<LevelController>();
     const auto* tutorial = Scene::Find<TutorialLogic>();
-    const bool takesTaps = (controller && controller->InLevel() && Reachable(_app, "Picture1") &&
-                            Reachable(_app, "Picture2")) ||
-                           (tutorial && tutorial->InTutorial()) || _app.Shows("TutorialPopup");
+    const bool takesTaps =
+        (controller && controller->InLevel() && Reachable("Picture1") && Reachable("Picture2")) ||
+        (tutorial && tutorial->InTutorial()) || _app.Shows("TutorialPopup");
     return loader && !loader->InMenu() && loader->GetLevelData() && takesTaps &&
            !_app.Shows("Shutter") && _app.Shows("Picture1") && _app.Shows("Picture2");
   };
@@ -176,12 +169,12 @@ Player& Player::WaitForLevel() {
 }
 
 Player& Player::StartLevel() {
-  const auto ready = [this] {
+  const auto ready = [] {
     const auto* controller = Scene::Find<LevelController>();
-    return (controller && controller->InLevel()) || Reachable(_app, "Menu/Start");
+    return (controller && controller->InLevel()) || Reachable("Menu/Start");
   };
   if (!_app.RunUntil(ready, kLevelStart)) throw std::runtime_error("Neither menu nor level shows");
-  if (Reachable(_app, "Menu/Start")) _app.Tap("Menu/Start");
+  if (Reachable("Menu/Start")) _app.Tap("Menu/Start");
   return WaitForLevel();
 }
 
@@ -245,7 +238,7 @@ Player& Player::Miss(int count, int picture) {
 
 Player& Player::Win() {
   Find(ZonesLeft());
-  if (!_app.RunUntil([this] { return Reachable(_app, "WinPopup/Next"); }, kStep)) {
+  if (!_app.RunUntil([] { return Reachable("WinPopup/Next").has_value(); }, kStep)) {
     throw std::runtime_error("The win popup does not show");
   }
   return *this;
@@ -269,7 +262,7 @@ Player& Player::OpenList() {
 
 Player& Player::PickLevel(int number) {
   const std::string cell = fmt::format("LevelList/Level{0}", number);
-  for (int drag = 0; drag < 200 && !Reachable(_app, cell); ++drag) {
+  for (int drag = 0; drag < 200 && !Reachable(cell); ++drag) {
     const engine::Object& grid = base::Require(_app.Visible("LevelList/Grid"), "The level list");
     const engine::Rect rect = grid.WorldRect();
     const Vec2 middle = rect.Center();
