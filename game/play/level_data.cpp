@@ -34,7 +34,7 @@ void Shape::ExtractPoints() {
 
 bool LevelData::IsCorrect() const {
   try {
-    const auto shapes = JsonHelper::getJsonArray<Shape>(jsonLevel);
+    const std::vector<Shape>& shapes = Zones();
     const auto hasWholePoints = [](const Shape& shape) { return shape.path.size() % 2 == 0; };
     return shapes.size() >= kMinZones && std::ranges::all_of(shapes, hasWholePoints) && picture1 &&
            picture2;
@@ -43,8 +43,16 @@ bool LevelData::IsCorrect() const {
   }
 }
 
+const std::vector<Shape>& LevelData::Zones() const {
+  if (!readZones || readZones->from != jsonLevel) {
+    readZones = std::make_shared<const ReadZones>(
+        ReadZones{.from = jsonLevel, .shapes = JsonHelper::getJsonArray<Shape>(jsonLevel)});
+  }
+  return readZones->shapes;
+}
+
 Level Level::From(const LevelData& data) {
-  Level level{JsonHelper::getJsonArray<Shape>(data.jsonLevel), data.picture1, data.picture2};
+  Level level{data.Zones(), data.picture1, data.picture2};
   int index = 0;
   for (Shape& shape : level.shapes) {
     shape.ExtractPoints();

@@ -4,6 +4,7 @@
 // picture's top-left corner.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct LevelData {
   bool IsCompleted() const { return !jsonLevel.empty() && picture1 && picture2; }
   // It can be played.
   bool IsCorrect() const;
+  // The zones of jsonLevel, read once for each text: the check on arrival reads them, and the
+  // start of the level takes them from there. Throws unless the text can be read.
+  const std::vector<Shape>& Zones() const;
 
   std::string name;
   std::string jsonLevel;
@@ -62,6 +66,14 @@ struct LevelData {
   engine::TexturePtr picture2;
   // The content number, which names its files: the picture index plus one.
   int levelInd = 0;
+
+  // What Zones() last read, and from which text. Copies share it; a copy given a new text reads
+  // that anew.
+  struct ReadZones {
+    std::string from;
+    std::vector<Shape> shapes;
+  };
+  mutable std::shared_ptr<const ReadZones> readZones;
 };
 
 // The content in play, made anew at every start.

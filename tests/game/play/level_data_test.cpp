@@ -92,4 +92,22 @@ TEST_F(Content, ALevelNumbersItsZonesInFileOrder) {
   EXPECT_EQ(level.picture1, level.picture2);
 }
 
+// The zones are read once on arrival and taken at the start; content that is fetched again in
+// place of a corrupt text must start with the new zones, not the ones read before.
+TEST_F(Content, ALevelStartsWithTheZonesOfItsCurrentText) {
+  LevelData data = With(Zones(5));
+  ASSERT_TRUE(data.IsCorrect());
+  const LevelData arrived = data;
+  data.jsonLevel = Zones(6, "7, 8");
+  EXPECT_TRUE(data.IsCorrect());
+  const Level replaced = Level::From(data);
+  ASSERT_EQ(replaced.shapes.size(), 6u);
+  EXPECT_THAT(replaced.shapes[5].points, ElementsAre(PointModel{7, 492}));
+  EXPECT_EQ(Level::From(arrived).shapes.size(), 5u);
+
+  data.jsonLevel = "[";
+  EXPECT_FALSE(data.IsCorrect());
+  EXPECT_THROW(Level::From(data), std::runtime_error);
+}
+
 }  // namespace
