@@ -27,17 +27,18 @@ void MarksController::OnLevelLoaded() {
   DestroyMarks();
   for (const Shape& zone :
        base::Require(LevelLoader::Instance().GetLevelData(), "The level").shapes) {
-    InitMark(zone.points, *pic1, zone.index);
-    InitMark(zone.points, *pic2, zone.index);
+    // Both pictures show one outline, which is simplified once.
+    AddMark(InitMark(zone.points, *pic1, zone.index).Positions(), *pic2, zone.index);
   }
 }
 
-void MarksController::InitMark(std::span<const PointModel> points, Object& parent, int index) {
-  Object& object = parent.AddChild("Mark", markTemplate);
+const engine::LineRenderer& MarksController::InitMark(std::span<const PointModel> points,
+                                                      Object& parent, int index) {
   std::vector<Vec2> positions;
   for (const PointModel point : points) {
     positions.push_back(PictureView::ToVector(point) - PictureView::kSize / 2);
   }
+  Object& object = parent.AddChild("Mark", markTemplate);
   auto& line = object.Get<engine::LineRenderer>();
   line.SetWidth(0);
   line.SetPositions(std::move(positions));
@@ -47,7 +48,19 @@ void MarksController::InitMark(std::span<const PointModel> points, Object& paren
     positions.back() = positions.front();
     line.SetPositions(std::move(positions));
   }
+  StartMark(object, index);
+  return line;
+}
 
+void MarksController::AddMark(std::vector<Vec2> outline, Object& parent, int index) {
+  Object& object = parent.AddChild("Mark", markTemplate);
+  auto& line = object.Get<engine::LineRenderer>();
+  line.SetWidth(0);
+  line.SetPositions(std::move(outline));
+  StartMark(object, index);
+}
+
+void MarksController::StartMark(Object& object, int index) {
   auto& mark = object.Get<Mark>();
   mark.index = index;
   mark.SetStartPoint();

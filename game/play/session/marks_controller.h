@@ -6,6 +6,9 @@
 
 #include "game/foundation/prelude.h"
 
+namespace engine {
+class LineRenderer;
+}
 struct PointModel;
 class Mark;
 
@@ -31,7 +34,12 @@ class MarksController : public Component {
   void OnStart() override;
 
  private:
-  void InitMark(std::span<const PointModel> points, Object& parent, int index);
+  // A mark on an outline made from the zone's points; gives the mark's line.
+  const engine::LineRenderer& InitMark(std::span<const PointModel> points, Object& parent,
+                                       int index);
+  // A mark on an outline already made.
+  void AddMark(std::vector<Vec2> outline, Object& parent, int index);
+  void StartMark(Object& object, int index);
   void DestroyMarks();
   void StartParticles(std::size_t mark, const Object& image);
   Vec2 GetFirstPointPos(std::size_t mark) const;
