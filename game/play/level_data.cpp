@@ -43,6 +43,16 @@ bool LevelData::IsCorrect() const {
   }
 }
 
+std::shared_ptr<const LevelData::ReadZones> LevelData::ReadAside(std::string text) {
+  try {
+    std::vector<Shape> shapes = JsonHelper::getJsonArray<Shape>(text);
+    return std::make_shared<const ReadZones>(
+        ReadZones{.from = std::move(text), .shapes = std::move(shapes)});
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
 const std::vector<Shape>& LevelData::Zones() const {
   if (!readZones || readZones->from != jsonLevel) {
     readZones = std::make_shared<const ReadZones>(

@@ -48,6 +48,14 @@ struct Shape {
 struct LevelData {
   static constexpr std::size_t kMinZones = 5;
 
+  // Zones read from a text, and the text.
+  struct ReadZones {
+    std::string from;
+    std::vector<Shape> shapes;
+  };
+  // Any thread. Null unless the zones can be read.
+  static std::shared_ptr<const ReadZones> ReadAside(std::string text);
+
   const std::string& GetLevelJson() const { return jsonLevel; }
   const engine::TexturePtr& GetFirstPicture() const { return picture1; }
   const engine::TexturePtr& GetSecondPicture() const { return picture2; }
@@ -67,12 +75,8 @@ struct LevelData {
   // The content number, which names its files: the picture index plus one.
   int levelInd = 0;
 
-  // What Zones() last read, and from which text. Copies share it; a copy given a new text reads
-  // that anew.
-  struct ReadZones {
-    std::string from;
-    std::vector<Shape> shapes;
-  };
+  // What Zones() or the loader last read, and from which text. Copies share it; a copy given a
+  // new text reads that anew.
   mutable std::shared_ptr<const ReadZones> readZones;
 };
 

@@ -218,6 +218,7 @@ Routine LevelDataLoader::DownloadJson(net::HttpRequest request, bool cache) {
   if (!response.Succeeded()) co_return RiseOnLoadFailed();
 
   _levelData.jsonLevel = response.Text();
+  co_await ReadZones();
   if (cache) co_await SaveJsonOnStorage(_levelData.jsonLevel, _levelInd);
   Log::Info("{0} загружено", request.url);
 }
@@ -229,7 +230,16 @@ Routine LevelDataLoader::ReadImgFromFile(base::Path path, int slot) {
 
 Routine LevelDataLoader::ReadJsonFromFile(base::Path path) {
   _levelData.jsonLevel = base::AsText(co_await ReadFile(path, kMaxJsonSize));
+  co_await ReadZones();
   Log::Info("{0} загружено", path.string());
+}
+
+// The zones are read on a worker while the pictures are decoded, so that neither the check on
+// arrival nor the start of the level reads them on the main thread.
+Routine LevelDataLoader::ReadZones() {
+  auto read =
+      co_await base::OnWorker([text = _levelData.jsonLevel] { return LevelData::ReadAside(text); });
+  if (read && read->from == _levelData.jsonLevel) _levelData.readZones = std::move(read);
 }
 
 // Corrupt content is downloaded once more. If that is no better, the host has failed.

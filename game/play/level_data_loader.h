@@ -1,6 +1,6 @@
 // Fetches the content of one level, once: from the built-in files, the device's cache or the
 // content host. On the way it refreshes the level count and the content versions. Main thread;
-// files are read, written and decoded on workers.
+// files are read, written and decoded, and zones read, on workers.
 #pragma once
 
 #include <memory>
@@ -51,6 +51,7 @@ class LevelDataLoader : public std::enable_shared_from_this<LevelDataLoader> {
   Routine DownloadJson(net::HttpRequest request, bool cache);
   Routine ReadImgFromFile(base::Path path, int slot);
   Routine ReadJsonFromFile(base::Path path);
+  Routine ReadZones();
   Routine CheckLoaded();
   void RiseOnLoadFailed();
 

@@ -108,6 +108,12 @@ TEST_F(Content, ALevelStartsWithTheZonesOfItsCurrentText) {
   data.jsonLevel = "[";
   EXPECT_FALSE(data.IsCorrect());
   EXPECT_THROW(Level::From(data), std::runtime_error);
+
+  // Zones read aside, as the loader does on a worker, serve only the text they were read from.
+  EXPECT_EQ(LevelData::ReadAside("["), nullptr);
+  data.readZones = LevelData::ReadAside(Zones(5));
+  data.jsonLevel = Zones(7);
+  EXPECT_EQ(Level::From(data).shapes.size(), 7u);
 }
 
 }  // namespace
