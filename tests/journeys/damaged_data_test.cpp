@@ -54,8 +54,8 @@ std::string KindOf(const base::Path& name) {
 
 TEST(DamagedDataFolder, TheGameStartsAndPlaysWhateverFileIsSpoilt) {
   std::mt19937_64 random = journeys::JourneyRandom();
-  // The short run spoils each file one way, in turn; the long one all three ways.
-  const bool everyWay = journeys::JourneyLength(1) >= 3;
+  // The short run spoils one file of each kind, the long one every file; each all three ways.
+  const bool everyFile = journeys::JourneyLength(1) >= 3;
   TestApp app{{.level = 3}};
   // A folder with every kind of file in it: progress, caches, previews, medals, the logs.
   journeys::WinLevel(app);
@@ -68,13 +68,13 @@ TEST(DamagedDataFolder, TheGameStartsAndPlaysWhateverFileIsSpoilt) {
   const std::vector<base::Path> files = FilesIn(pristine.Path());
   ASSERT_GT(files.size(), 5U);
 
-  int turn = 0;
+  int spoilt = 0;
   std::set<std::string> kinds;
   for (const base::Path& name : files) {
     // The short run takes one file of each kind: one cached picture, one preview.
-    if (!everyWay && !kinds.insert(KindOf(name)).second) continue;
+    if (!everyFile && !kinds.insert(KindOf(name)).second) continue;
+    ++spoilt;
     for (const Damage damage : {Damage::Empty, Damage::CutShort, Damage::Noise}) {
-      if (!everyWay && turn++ % 3 != 0) continue;
       SCOPED_TRACE(fmt::format("{0}, damage {1}", name.string(), static_cast<int>(damage)));
       fs::remove_all(app.dataDir.Path());
       fs::copy(pristine.Path(), app.dataDir.Path(), fs::copy_options::recursive);
@@ -90,7 +90,7 @@ TEST(DamagedDataFolder, TheGameStartsAndPlaysWhateverFileIsSpoilt) {
       app.Quit();
     }
   }
-  fmt::print("{0} files, each spoilt {1}\n", files.size(), everyWay ? "three ways" : "one way");
+  fmt::print("{0} of {1} files, each spoilt three ways\n", spoilt, files.size());
 }
 
 }  // namespace
