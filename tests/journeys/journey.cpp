@@ -74,6 +74,9 @@ void WinLevel(support::TestApp& app, Play play) {
   }
   // The rating prompt may come up over the win popup.
   while (player.ZonesLeft() > 0) player.Find();
+  const auto shown = [&] { return app.Shows("WinPopup") || app.Shows("RatingPopup"); };
+  if (!app.RunUntil(shown, 10s)) throw std::runtime_error("The win popup does not show");
+  if (play.winPopupShown) play.winPopupShown();
   const auto won = [&] {
     return app.Shows("RatingPopup/Cancel") || support::Reachable("WinPopup/Next").has_value();
   };

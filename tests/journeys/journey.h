@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string_view>
 
@@ -21,6 +22,8 @@ std::mt19937_64 JourneyRandom(std::uint64_t usual = 1);
 struct Play {
   int misses = 0;
   bool hint = false;
+  // Called in the frame in which the win popup first shows.
+  std::function<void()> winPopupShown;
 };
 
 // From the menu or a level's start, through the tutorial when it shows, to the win popup and the

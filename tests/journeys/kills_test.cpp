@@ -27,9 +27,13 @@ using support::TestApp;
   app.host.dataPath = data;
   app.Restart();
   for (;;) {
-    journeys::WinLevel(app, {.misses = static_cast<int>(random() % 3 == 0)});
-    const std::string won = fmt::format("{0}\n", LevelLoader::Instance().InternalLevel() - 1);
-    if (write(reports, won.data(), won.size()) < 0) std::_Exit(1);
+    // The report goes out as soon as the popup shows, so that a kill right after it is checked.
+    const auto report = [&] {
+      const std::string won = fmt::format("{0}\n", LevelLoader::Instance().InternalLevel() - 1);
+      if (write(reports, won.data(), won.size()) < 0) std::_Exit(1);
+    };
+    journeys::WinLevel(app,
+                       {.misses = static_cast<int>(random() % 3 == 0), .winPopupShown = report});
     // Now and then the player waits on the win popup before going on.
     if (random() % 4 == 0) app.Advance(std::chrono::milliseconds(random() % 3000));
     journeys::GoOn(app);
@@ -81,7 +85,10 @@ TEST(Kills, NoWonLevelIsLostAndTheVisualLevelCountsTheFinishedOnes) {
     ::kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "The player gave up with " << WEXITSTATUS(status);
+    // Anything but the kill itself, a crash or an abort of the player as much as an exit, fails.
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << (WIFSIGNALED(status) ? fmt::format("The player died of signal {0}", WTERMSIG(status))
+                                : fmt::format("The player gave up with {0}", WEXITSTATUS(status)));
     for (const int level : ReadReports(reports[0])) won.push_back(level);
     close(reports[0]);
 
@@ -100,6 +107,8 @@ TEST(Kills, NoWonLevelIsLostAndTheVisualLevelCountsTheFinishedOnes) {
     EXPECT_EQ(engine::Settings::GetInt(Keys::kCurrentLevel), finished);
     if (testing::Test::HasFailure()) break;
   }
+  // A run in which no level was won checks nothing.
+  EXPECT_FALSE(won.empty()) << "No level was won in " << kills << " kills";
   fmt::print("{0} kills, {1} levels won\n", kills, won.size());
 }
 
