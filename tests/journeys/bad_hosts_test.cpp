@@ -1,7 +1,7 @@
-// The hosts misbehave while the player plays: a content host down, hung, cut off or answering
-// garbage; the remote configuration out of reach; the backend dead, restarted in mid-level or
-// reachable only over WebSocket. Play never waits on them, and once the backend is back the
-// server has the progress after the next finished level.
+// The hosts misbehave while the player plays: a content host down, hung, slow, cut off or
+// answering garbage; both content hosts gone for a while; the remote configuration out of reach;
+// the backend dead, restarted in mid-level or reachable only over WebSocket. Play never waits on
+// them, and once the backend is back the server has the progress after the next finished level.
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ using support::TestApp;
 using Fault = ScriptedHttp::Fault;
 
 // A content host that answers from the build's content, each answer spoilt as the case says.
-ScriptedHttp::Handler Serving(Fault fault, bool garbage = false) {
-  return [fault, garbage](const ScriptedHttp::Request& request) {
+ScriptedHttp::Handler Serving(Fault fault, bool garbage, std::chrono::milliseconds delay) {
+  return [fault, garbage, delay](const ScriptedHttp::Request& request) {
     const std::string path = request.target.substr(0, request.target.find('?'));
     const auto bytes = base::ReadText(TestApp::ContentFolder() / path.substr(1));
     if (!bytes) return ScriptedHttp::Answer{.status = 404};
@@ -29,7 +29,7 @@ ScriptedHttp::Handler Serving(Fault fault, bool garbage = false) {
     if (garbage) {
       for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 + 7);
     }
-    return ScriptedHttp::Answer{.body = body, .fault = fault};
+    return ScriptedHttp::Answer{.body = body, .fault = fault, .delay = delay};
   };
 }
 
@@ -44,6 +44,13 @@ struct Trouble {
   bool restartInLevel = false;
   // Hosts that open again before the last level.
   bool reopen = false;
+  // How long the primary content host takes over each answer.
+  std::chrono::milliseconds slow{};
+  // Closed once the game has fetched what it fetches ahead, before the first level.
+  std::vector<Host> goAway;
+  // Levels won before the hosts open again, and after.
+  int before = 2;
+  int after = 1;
 };
 
 class BadHosts : public testing::TestWithParam<Trouble> {};
@@ -51,7 +58,7 @@ class BadHosts : public testing::TestWithParam<Trouble> {};
 TEST_P(BadHosts, PlayGoesOnAndTheServerCatchesUp) {
   const Trouble trouble = GetParam();
   ScriptedHttp primary;
-  if (trouble.primary) primary.Otherwise(Serving(*trouble.primary, trouble.garbage));
+  if (trouble.primary) primary.Otherwise(Serving(*trouble.primary, trouble.garbage, trouble.slow));
   TestApp::Options options{.level = 4};
   if (trouble.primary) {
     options.deployment = [&](sdk::Deployment& deployment) {
@@ -60,12 +67,20 @@ TEST_P(BadHosts, PlayGoesOnAndTheServerCatchesUp) {
   }
   TestApp app(std::move(options));
   // A host that never answers would hold the clock.
-  app.waitsForTransfers = trouble.primary != Fault::Silence;
+  app.waitsForTransfers = trouble.primary != Fault::Silence && trouble.slow == 0ms;
+  // The game's clock goes on while a slow host answers, at most sixteen times as fast as the real
+  // one.
+  if (trouble.slow > 0ms) app.peerTimePerFrame = 1ms;
   for (const Host host : trouble.down) app.Hosts().Close(host);
   app.Restart();
+  if (!trouble.goAway.empty()) {
+    journeys::DeclineOffers(app);
+    app.Advance(10s);
+    for (const Host host : trouble.goAway) app.Hosts().Close(host);
+  }
 
-  // Levels 5 and 6 must be downloaded; the backend is no part of that.
-  for (int level = 0; level < 2; ++level) {
+  // Levels 5 and on must be downloaded; the backend is no part of that.
+  for (int level = 0; level < trouble.before; ++level) {
     SCOPED_TRACE(fmt::format("Level {0}", level + 5));
     if (trouble.restartInLevel && level == 1) {
       app.Player().StartLevel().Find();
@@ -74,16 +89,28 @@ TEST_P(BadHosts, PlayGoesOnAndTheServerCatchesUp) {
       app.Hosts().Start();
     }
     ASSERT_NO_THROW(journeys::WinLevel(app, {.misses = level}));
-    journeys::GoOn(app);
+    if (level + 1 < trouble.before || trouble.goAway.empty()) journeys::GoOn(app);
+  }
+  if (!trouble.goAway.empty()) {
+    // What was fetched ahead is played out; the next level waits for the hosts.
+    journeys::DismissRating(app);
+    app.Tap("WinPopup/Next");
+    EXPECT_TRUE(app.RunUntil([&] { return app.Shows("DisconnectPopup"); }, 60s));
   }
   if (trouble.reopen) {
     for (const Host host : trouble.down) app.Hosts().Open(host);
+    for (const Host host : trouble.goAway) app.Hosts().Open(host);
   }
-  ASSERT_NO_THROW(journeys::WinLevel(app));
+  if (!trouble.goAway.empty()) ASSERT_NO_THROW(app.Player().WaitForLevel());
+  for (int level = 0; level < trouble.after; ++level) {
+    SCOPED_TRACE(fmt::format("Level {0}, the hosts back", level + 5 + trouble.before));
+    if (level > 0) journeys::GoOn(app);
+    ASSERT_NO_THROW(journeys::WinLevel(app));
+  }
 
   if (trouble.primary) EXPECT_GT(primary.Count("/trux/"), 0);
   const int internal = LevelLoader::Instance().InternalLevel();
-  EXPECT_EQ(internal, 7);
+  EXPECT_EQ(internal, 4 + trouble.before + trouble.after);
   const bool backendDown = std::ranges::any_of(trouble.down, [](Host host) {
     return host == Host::Udp || host == Host::WebSocket || host == Host::Api;
   });
@@ -102,11 +129,19 @@ TEST_P(BadHosts, PlayGoesOnAndTheServerCatchesUp) {
 }
 
 const std::vector<Host> kBackend = {Host::Udp, Host::WebSocket, Host::Api};
+const std::vector<Host> kContent = {Host::PrimaryContent, Host::FallbackContent};
 
 INSTANTIATE_TEST_SUITE_P(
     Journeys, BadHosts,
     testing::Values(Trouble{"PrimaryContentDown", {Host::PrimaryContent}},
                     Trouble{"PrimaryContentHung", {}, Fault::Silence},
+                    Trouble{.name = "PrimaryContentSlow", .primary = Fault::None, .slow = 200ms},
+                    // Levels 5 to 7 are fetched ahead and played; 8 and 9 come once the hosts do.
+                    Trouble{.name = "ContentHostsGoneThenBack",
+                            .reopen = true,
+                            .goAway = kContent,
+                            .before = 3,
+                            .after = 2},
                     Trouble{"PrimaryContentCutOffInMidFile", {}, Fault::CutOffInBody},
                     Trouble{"PrimaryContentHangsUp", {}, Fault::Hangup},
                     Trouble{"PrimaryContentAnswersGarbage", {}, Fault::None, true},

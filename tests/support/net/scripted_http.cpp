@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -27,6 +28,7 @@ struct ScriptedHttp::Server {
     boost::beast::flat_buffer buffer;
     http::request_parser<http::string_body> parser;
     std::string output;
+    asio::steady_timer timer{socket.get_executor()};
   };
 
   void Accept() {
@@ -38,10 +40,16 @@ struct ScriptedHttp::Server {
 
   void Read(const std::shared_ptr<Peer>& peer) {
     peer->parser.body_limit(64 << 20);
-    http::async_read(peer->socket, peer->buffer, peer->parser,
-                     [this, peer](error_code error, std::size_t) {
-                       if (!error) Write(peer, AnswerTo(peer->parser.get()));
-                     });
+    http::async_read(
+        peer->socket, peer->buffer, peer->parser, [this, peer](error_code error, std::size_t) {
+          if (error) return;
+          Answer answer = AnswerTo(peer->parser.get());
+          if (answer.delay <= std::chrono::milliseconds{}) return Write(peer, answer);
+          peer->timer.expires_after(answer.delay);
+          peer->timer.async_wait([this, peer, answer = std::move(answer)](error_code waited) {
+            if (!waited) Write(peer, answer);
+          });
+        });
   }
 
   Answer AnswerTo(const http::request<http::string_body>& message) {

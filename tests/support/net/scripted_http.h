@@ -1,6 +1,7 @@
 // A plain HTTP server on loopback that answers as the test says, well or badly.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,8 @@ class ScriptedHttp {
     std::string body;
     std::map<std::string, std::string> headers;
     Fault fault = Fault::None;
+    // How long the server waits, in real time, before it answers: a slow host.
+    std::chrono::milliseconds delay{};
   };
 
   // Called on the server's thread.
