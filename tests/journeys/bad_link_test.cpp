@@ -1,12 +1,15 @@
 // The game and the backend over a link that loses a quarter of the datagrams, repeats a quarter
-// and reorders a quarter, and is cut off for a while. Every request that is answered is answered
-// once and in order, also over the connection that follows the cut; the loss of the connection is
-// reported, play goes on, and the server has the progress in the end.
+// and reorders a quarter, and is cut off for a while. Every request is answered once and in order,
+// also over the connection that follows the cut, or went out over a connection whose loss is
+// reported; none is lost unheard. Play goes on, and the server has the progress in the end.
 #include <map>
+#include <set>
 
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "game/foundation/game_state.h"
 #include "game/play/level_loader.h"
 #include "tests/journeys/journey.h"
@@ -31,6 +34,35 @@ std::vector<int> AnsweredIds(const support::LogCapture& log) {
     if (id > 0) ids.push_back(id);
   }
   return ids;
+}
+
+// What became of each request that the client sent, by its id, as the log tells it.
+struct Fates {
+  // Neither answered nor lost with a connection yet.
+  std::set<int> waiting;
+  // Sent over a connection that then closed; the requests behind them hear of that.
+  std::set<int> lostWithConnection;
+  // Answers to no request still waiting: ones never sent, already answered or given up.
+  std::vector<int> strays;
+};
+
+Fates FatesOf(const support::LogCapture& log) {
+  constexpr std::string_view kSent[] = {"SendRequest - ", "Request batched - "};
+  constexpr std::string_view kAnswer = "ProcessMessage - ";
+  Fates fates;
+  for (const std::string& line : log.Lines()) {
+    if (base::Contains(line, "Client connection closed")) {
+      fates.lostWithConnection.merge(fates.waiting);
+    } else if (const auto answer = line.find(kAnswer); answer != std::string::npos) {
+      const int id = std::atoi(line.c_str() + answer + kAnswer.size());
+      if (id > 0 && fates.waiting.erase(id) == 0) fates.strays.push_back(id);
+    } else if (std::ranges::any_of(kSent, [&](auto kind) { return base::Contains(line, kind); })) {
+      // The message's own id comes after its data.
+      const auto id = line.rfind("\"id\":");
+      if (id != std::string::npos) fates.waiting.insert(std::atoi(line.c_str() + id + 5));
+    }
+  }
+  return fates;
 }
 
 TEST(BadLink, EveryAnswerComesOnceAndInOrderAndTheServerCatchesUpAfterACut) {
@@ -70,6 +102,15 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderAndTheServerCatchesUpAfterACut) {
               !support::Events("metrics", "Server disconnect").empty())
       << "The cut link went unnoticed";
 
+  // Every request is answered, or the connection it went out on is lost, which the requests hear
+  // of; none is dropped while its connection stays up.
+  EXPECT_TRUE(app.RunUntilPeer([&] { return FatesOf(app.log).waiting.empty(); }, 30s))
+      << "Requests never answered on a live connection: "
+      << fmt::format("{0}", fmt::join(FatesOf(app.log).waiting, ", "));
+  const Fates fates = FatesOf(app.log);
+  EXPECT_TRUE(fates.strays.empty())
+      << "Answers to no waiting request: " << fmt::format("{0}", fmt::join(fates.strays, ", "));
+
   const std::vector<int> ids = AnsweredIds(app.log);
   EXPECT_FALSE(ids.empty());
   std::map<int, int> answers;
@@ -77,8 +118,11 @@ TEST(BadLink, EveryAnswerComesOnceAndInOrderAndTheServerCatchesUpAfterACut) {
   for (const auto& [id, count] : answers) EXPECT_EQ(count, 1) << "Request " << id;
   // Ids go on counting over a new connection, so the answers never go back.
   EXPECT_TRUE(std::ranges::is_sorted(ids));
-  fmt::print("{0} datagrams passed, {1} lost; {2} answers; {3} connections\n", link->Passed(),
-             link->Lost(), ids.size(), app.log.Count("Client connection opened"));
+  fmt::print(
+      "{0} datagrams passed, {1} lost; {2} answers, {3} requests lost with a connection; {4} "
+      "connections\n",
+      link->Passed(), link->Lost(), ids.size(), fates.lostWithConnection.size(),
+      app.log.Count("Client connection opened"));
 }
 
 }  // namespace
