@@ -1,11 +1,15 @@
 // The game is killed with kill -9 at random moments of play. At the next start it opens, every
 // level whose win popup had appeared is finished, and the visual level counts the finished ones.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +44,22 @@ using support::TestApp;
   }
 }
 
-std::vector<int> ReadReports(int reports) {
-  std::string text;
+// Reads reports into `text` until a whole one is there or `limit` has passed.
+void AwaitReport(int reports, std::string& text, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  char buffer[256];
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    pollfd ready{.fd = reports, .events = POLLIN, .revents = 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
+    const ssize_t read = ::read(reports, buffer, sizeof buffer);
+    if (read <= 0) return;
+    text.append(buffer, static_cast<std::size_t>(read));
+  }
+}
+
+std::vector<int> ReadReports(int reports, std::string text) {
   char buffer[256];
   for (ssize_t read = 0; (read = ::read(reports, buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(read));
@@ -81,6 +99,10 @@ TEST(Kills, NoWonLevelIsLostAndTheVisualLevelCountsTheFinishedOnes) {
       }
     }
     close(reports[1]);
+    // The first kill falls after a first win, however slow the build, so that the run has wins
+    // to check; the others fall anywhere.
+    std::string text;
+    if (kill == 0) AwaitReport(reports[0], text, std::chrono::minutes(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 1500));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -89,7 +111,7 @@ TEST(Kills, NoWonLevelIsLostAndTheVisualLevelCountsTheFinishedOnes) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << (WIFSIGNALED(status) ? fmt::format("The player died of signal {0}", WTERMSIG(status))
                                 : fmt::format("The player gave up with {0}", WEXITSTATUS(status)));
-    for (const int level : ReadReports(reports[0])) won.push_back(level);
+    for (const int level : ReadReports(reports[0], std::move(text))) won.push_back(level);
     close(reports[0]);
 
     TestApp app;
