@@ -46,7 +46,8 @@ TEST(Game, RefusesWhatItCannotWorkWithInOneLineThatSaysWhatToDo) {
     std::string environment;
   } cases[] = {
       {"--data-dir " + data.string(), "there is no display"},
-      {"--data-dir " + data.string(), "there is no display", "DISPLAY=:99"},
+      // A display that no server answers: well away from the numbers that test displays take.
+      {"--data-dir " + data.string(), "there is no display", "DISPLAY=:4093"},
       {"--data-dir " + data.string(), "there is no display",
        "-u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-9"},
       {"--data-dir " + data.string() + " --deployment " + (dir / "none.json").string(),
