@@ -38,26 +38,26 @@ const engine::LineRenderer& MarksController::InitMark(std::span<const PointModel
   for (const PointModel point : points) {
     positions.push_back(PictureView::ToVector(point) - PictureView::kSize / 2);
   }
-  Object& object = parent.AddChild("Mark", markTemplate);
-  auto& line = object.Get<engine::LineRenderer>();
-  line.SetWidth(0);
-  line.SetPositions(std::move(positions));
+  engine::LineRenderer& line = NewMark(std::move(positions), parent);
   line.Simplify(kOutlineTolerance);
   positions = line.Positions();
   if (positions.size() > Mark::kLongestOpenOutline) {
     positions.back() = positions.front();
     line.SetPositions(std::move(positions));
   }
-  StartMark(object, index);
+  StartMark(line.Owner(), index);
   return line;
 }
 
 void MarksController::AddMark(std::vector<Vec2> outline, Object& parent, int index) {
-  Object& object = parent.AddChild("Mark", markTemplate);
-  auto& line = object.Get<engine::LineRenderer>();
+  StartMark(NewMark(std::move(outline), parent).Owner(), index);
+}
+
+engine::LineRenderer& MarksController::NewMark(std::vector<Vec2> outline, Object& parent) {
+  auto& line = parent.AddChild("Mark", markTemplate).Get<engine::LineRenderer>();
   line.SetWidth(0);
   line.SetPositions(std::move(outline));
-  StartMark(object, index);
+  return line;
 }
 
 void MarksController::StartMark(Object& object, int index) {

@@ -39,6 +39,8 @@ class MarksController : public Component {
                                        int index);
   // A mark on an outline already made.
   void AddMark(std::vector<Vec2> outline, Object& parent, int index);
+  // A line of the mark template on `outline`, not yet a mark.
+  engine::LineRenderer& NewMark(std::vector<Vec2> outline, Object& parent);
   void StartMark(Object& object, int index);
   void DestroyMarks();
   void StartParticles(std::size_t mark, const Object& image);
