@@ -282,7 +282,7 @@ Status MeasureWindows(const PartOptions& options) {
     report.Unmeasured(kRestName, "2% of a core or less", why);
     return report.Result();
   }
-  const int runs = options.quick ? 1 : 5;
+  const int runs = options.quick ? 1 : 9;
 
   // A player's first start also makes the local hosts' certificate; later starts find it.
   std::vector<double> bare;

@@ -2,14 +2,18 @@
 
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <curl/curl.h>
 #include <fmt/core.h>
 
+#include "base/log.h"
+#include "base/shared_library.h"
 #include "base/text.h"
 #include "base/waits.h"
 #include "net/trust.h"
@@ -31,10 +35,99 @@ using Transfer = HttpCall::Transfer;
 constexpr long kMaxRedirects = 10;
 constexpr int kLongestPollMs = 1000;
 
+// The library's functions, found when the transfer thread starts rather than linked, so that the
+// game shows its first frame without waiting for the library and all that it loads.
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+constexpr const char* kCurlFile = "libcurl.so.4";
+
+struct LoadedCurl {
+  std::optional<Curl> functions;
+  // Why there are none.
+  std::string error;
+};
+
+// Throws std::runtime_error, saying why, when the library cannot be had or will not start.
+Curl LoadCurl() {
+  const base::SharedLibrary library(kCurlFile);
+  Curl curl;
+  library.Find(curl.global_init, "curl_global_init");
+  library.Find(curl.easy_init, "curl_easy_init");
+  library.Find(curl.easy_cleanup, "curl_easy_cleanup");
+  library.Find(curl.easy_setopt, "curl_easy_setopt");
+  library.Find(curl.easy_getinfo, "curl_easy_getinfo");
+  library.Find(curl.easy_strerror, "curl_easy_strerror");
+  library.Find(curl.multi_init, "curl_multi_init");
+  library.Find(curl.multi_cleanup, "curl_multi_cleanup");
+  library.Find(curl.multi_add_handle, "curl_multi_add_handle");
+  library.Find(curl.multi_remove_handle, "curl_multi_remove_handle");
+  library.Find(curl.multi_perform, "curl_multi_perform");
+  library.Find(curl.multi_poll, "curl_multi_poll");
+  library.Find(curl.multi_info_read, "curl_multi_info_read");
+  library.Find(curl.multi_wakeup, "curl_multi_wakeup");
+  library.Find(curl.slist_append, "curl_slist_append");
+  library.Find(curl.slist_free_all, "curl_slist_free_all");
+  if (const CURLcode result = curl.global_init(CURL_GLOBAL_DEFAULT); result != CURLE_OK) {
+    throw std::runtime_error(
+        fmt::format("Cannot start {0}: {1}", kCurlFile, curl.easy_strerror(result)));
+  }
+  return curl;
+}
+
+// Loaded once for the process, whichever thread asks first; a failure is logged that once.
+const LoadedCurl& TheCurl() {
+  static const LoadedCurl kLoaded = [] {
+    LoadedCurl loaded;
+    try {
+      loaded.functions = LoadCurl();
+    } catch (const std::runtime_error& error) {
+      loaded.error = error.what();
+      base::Log::Error("No HTTP transfers: {0}", loaded.error);
+    }
+    return loaded;
+  }();
+  return kLoaded;
+}
+
+// Answers a transfer that never reached the library.
+void Fail(const std::shared_ptr<Transfer>& transfer, const std::string& error) {
+  base::PostToWorker([transfer, response = HttpResponse{.error = error}]() mutable {
+    if (!transfer->cancelled) std::exchange(transfer->done, {})(std::move(response));
+  });
+}
+
+// A transfer on its way to the transfer thread, which is busy from the moment it is asked for.
+struct Arrival {
+  std::shared_ptr<Transfer> transfer;
+  std::unique_ptr<base::Activity> activity = std::make_unique<base::Activity>();
+};
+
 // One transfer as the transfer thread sees it.
 class Exchange {
  public:
-  explicit Exchange(std::shared_ptr<Transfer> transfer) : _transfer(std::move(transfer)) {
+  Exchange(const Curl& curl, Arrival arrival)
+      : _curl(curl),
+        _activity(std::move(arrival.activity)),
+        _transfer(std::move(arrival.transfer)),
+        _headers(nullptr, curl.slist_free_all),
+        _handle(curl.easy_init(), curl.easy_cleanup) {
     const HttpRequest& request = _transfer->request;
     const bool secure = base::ToLower(request.url).starts_with("https:");
     Set(CURLOPT_URL, request.url.c_str());
@@ -67,14 +160,14 @@ class Exchange {
 
   void Finish(CURLcode result) {
     long status = 0;
-    curl_easy_getinfo(Handle(), CURLINFO_RESPONSE_CODE, &status);
+    _curl.easy_getinfo(Handle(), CURLINFO_RESPONSE_CODE, &status);
     HttpResponse response{.status = static_cast<int>(status)};
     if (_tooLarge) {
       response.outcome = HttpOutcome::TooLarge;
       response.error = "The answer is too large";
     } else if (result != CURLE_OK) {
       if (result == CURLE_OPERATION_TIMEDOUT) response.outcome = HttpOutcome::TimedOut;
-      response.error = curl_easy_strerror(result);
+      response.error = _curl.easy_strerror(result);
     } else {
       // A file has no status.
       const bool succeeded = status == 0 || status / 100 == 2;
@@ -90,13 +183,13 @@ class Exchange {
  private:
   template <class T>
   void Set(CURLoption option, T value) {
-    curl_easy_setopt(Handle(), option, value);
+    _curl.easy_setopt(Handle(), option, value);
   }
 
   // A line break in a value would begin a header of its own.
   void AddHeader(std::string line) {
     std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
-    _headers.reset(curl_slist_append(_headers.release(), line.c_str()));
+    _headers.reset(_curl.slist_append(_headers.release(), line.c_str()));
   }
 
   static CURLcode OnTlsContext(CURL*, void* context, void*) {
@@ -112,10 +205,11 @@ class Exchange {
     return size;
   }
 
-  base::Activity _activity;
+  const Curl& _curl;
+  std::unique_ptr<base::Activity> _activity;
   std::shared_ptr<Transfer> _transfer;
-  std::unique_ptr<curl_slist, void (*)(curl_slist*)> _headers{nullptr, curl_slist_free_all};
-  std::unique_ptr<CURL, void (*)(CURL*)> _handle{curl_easy_init(), curl_easy_cleanup};
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> _headers;
+  std::unique_ptr<CURL, void (*)(CURL*)> _handle;
   base::Bytes _body;
   bool _tooLarge = false;
 };
@@ -131,55 +225,102 @@ class TransferThread {
   }
 
   void Add(std::shared_ptr<Transfer> transfer) {
-    auto exchange = std::make_unique<Exchange>(std::move(transfer));
+    Arrival arrival{.transfer = std::move(transfer)};
     const std::lock_guard lock(_mutex);
-    _arrived.push_back(std::move(exchange));
-    Wake();
+    _arrived.push_back(std::move(arrival));
+    WakeLocked();
   }
 
-  void Wake() { curl_multi_wakeup(_multi.get()); }
+  void Wake() {
+    const std::lock_guard lock(_mutex);
+    WakeLocked();
+  }
 
  private:
+  void WakeLocked() {
+    if (_multi) _curl->multi_wakeup(_multi);
+    _changed.notify_one();
+  }
+
   void Run() {
+    const LoadedCurl& loaded = TheCurl();
+    if (!loaded.functions) {
+      FailAll(loaded.error);
+      return;
+    }
+    _curl = &*loaded.functions;
+    {
+      const std::lock_guard lock(_mutex);
+      _multi = _curl->multi_init();
+    }
+    if (!_multi) {
+      const std::string error = fmt::format("{0} cannot start transfers", kCurlFile);
+      base::Log::Error("No HTTP transfers: {}", error);
+      FailAll(error);
+      return;
+    }
     while (!_stopping) {
       StartArrived();
       int running = 0;
-      curl_multi_perform(_multi.get(), &running);
-      while (const CURLMsg* message = curl_multi_info_read(_multi.get(), &running)) {
+      _curl->multi_perform(_multi, &running);
+      while (const CURLMsg* message = _curl->multi_info_read(_multi, &running)) {
         Finish(message->easy_handle, message->data.result);
       }
       for (auto next = _running.begin(); next != _running.end();) {
         const auto& [handle, exchange] = *next++;
         if (exchange->IsAbandoned()) Finish(handle, CURLE_OPERATION_TIMEDOUT);
       }
-      curl_multi_poll(_multi.get(), nullptr, 0, kLongestPollMs, nullptr);
+      _curl->multi_poll(_multi, nullptr, 0, kLongestPollMs, nullptr);
     }
     while (!_running.empty()) Finish(_running.begin()->first, CURLE_ABORTED_BY_CALLBACK);
+    const std::lock_guard lock(_mutex);
+    _curl->multi_cleanup(std::exchange(_multi, nullptr));
+  }
+
+  // Without the library every transfer fails at once, as when there is no network.
+  void FailAll(const std::string& error) {
+    std::unique_lock lock(_mutex);
+    while (true) {
+      _changed.wait(lock, [this] { return _stopping || !_arrived.empty(); });
+      if (_stopping) return;
+      const std::vector<Arrival> arrived = std::exchange(_arrived, {});
+      lock.unlock();
+      for (const Arrival& arrival : arrived) Fail(arrival.transfer, error);
+      lock.lock();
+    }
   }
 
   void StartArrived() {
-    const std::lock_guard lock(_mutex);
-    for (auto& exchange : std::exchange(_arrived, {})) {
+    std::vector<Arrival> arrived;
+    {
+      const std::lock_guard lock(_mutex);
+      arrived = std::exchange(_arrived, {});
+    }
+    for (Arrival& arrival : arrived) {
+      auto exchange = std::make_unique<Exchange>(*_curl, std::move(arrival));
       CURL* handle = exchange->Handle();
-      curl_multi_add_handle(_multi.get(), handle);
+      if (!handle) {
+        exchange->Finish(CURLE_FAILED_INIT);
+        continue;
+      }
+      _curl->multi_add_handle(_multi, handle);
       _running[handle] = std::move(exchange);
     }
   }
 
   void Finish(CURL* handle, CURLcode result) {
-    curl_multi_remove_handle(_multi.get(), handle);
+    _curl->multi_remove_handle(_multi, handle);
     _running.extract(handle).mapped()->Finish(result);
   }
 
-  static CURLM* NewMulti() {
-    [[maybe_unused]] static const CURLcode kInitialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return curl_multi_init();
-  }
-
-  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> _multi{NewMulti(), curl_multi_cleanup};
+  // Set once by the transfer thread, before it makes `_multi`.
+  const Curl* _curl = nullptr;
   std::map<CURL*, std::unique_ptr<Exchange>> _running;
   std::mutex _mutex;
-  std::vector<std::unique_ptr<Exchange>> _arrived;
+  std::condition_variable _changed;
+  std::vector<Arrival> _arrived;
+  // Guarded by `_mutex` where it is set and where other threads wake it.
+  CURLM* _multi = nullptr;
   std::atomic<bool> _stopping = false;
   std::thread _thread{[this] { Run(); }};
 };

@@ -9,6 +9,8 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/shared_library.h"
+#include "engine/sdl/libraries.h"
 #include "engine/sdl/surface.h"
 
 namespace engine {
@@ -23,18 +25,42 @@ constexpr Uint32 kKeptFormats[] = {SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR
                                    SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,
                                    SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888};
 
-// SDL_image sets its codecs up on first use, which is not safe from several threads.
-//
 // Every surface holds its pixel format from a list that SDL shares between threads, and frees the
 // format with the last surface that uses it, so workers that decode at once would make and free
 // the same format over and over, each time on another thread. One reference held for the rest of
 // the process keeps every common format made once, and each later surface only counts itself in.
-void PrepareCodecs() {
+void KeepFormats() {
   static std::once_flag once;
   std::call_once(once, [] {
-    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     for (const Uint32 format : kKeptFormats) SDL_AllocFormat(format);
   });
+}
+
+// The picture library's functions, found when a picture is first decoded, encoded or drawn from
+// art, or when the window opens them early. Its codecs are set up then too: it would otherwise do
+// that on first use, which is not safe from several threads.
+struct Image {
+  decltype(&IMG_Init) Init = nullptr;
+  decltype(&IMG_Load_RW) Load_RW = nullptr;
+  decltype(&IMG_LoadSizedSVG_RW) LoadSizedSVG_RW = nullptr;
+  decltype(&IMG_SavePNG_RW) SavePNG_RW = nullptr;
+  decltype(&IMG_SaveJPG_RW) SaveJPG_RW = nullptr;
+};
+
+const Image& TheImage() {
+  static const Image kImage = [] {
+    const base::SharedLibrary library("libSDL2_image-2.0.so.0");
+    Image image;
+    library.Find(image.Init, "IMG_Init");
+    library.Find(image.Load_RW, "IMG_Load_RW");
+    library.Find(image.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW");
+    library.Find(image.SavePNG_RW, "IMG_SavePNG_RW");
+    library.Find(image.SaveJPG_RW, "IMG_SaveJPG_RW");
+    image.Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    KeepFormats();
+    return image;
+  }();
+  return kImage;
 }
 
 Pixel Premultiplied(Pixel pixel) {
@@ -140,7 +166,6 @@ SDL_RWops* Reader(base::ByteView bytes) {
 
 template <class Save>
 base::Bytes Encode(const Bitmap& bitmap, const Save& save) {
-  PrepareCodecs();
   base::Bytes file(bitmap.pixels.size() * 5 + 4096);
   const std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)> writer(
       SDL_RWFromMem(file.data(), static_cast<int>(file.size())), &SDL_RWclose);
@@ -161,7 +186,7 @@ Surface ViewOf(const Bitmap& bitmap) {
 }
 
 Bitmap ToBitmap(SDL_Surface& surface) {
-  PrepareCodecs();
+  KeepFormats();
   std::optional<Bitmap> unpacked = Unpacked(surface);
   if (unpacked && surface.format->Amask == 0) return *std::move(unpacked);
   Bitmap bitmap = unpacked ? *std::move(unpacked) : Blitted(surface);
@@ -171,29 +196,31 @@ Bitmap ToBitmap(SDL_Surface& surface) {
 
 std::optional<Bitmap> DecodePicture(base::ByteView file) {
   if (file.size() > base::kMaxFileSize || !(IsSoundJpeg(file) || IsSoundPng(file))) return {};
-  PrepareCodecs();
-  const Surface surface(IMG_Load_RW(Reader(file), 1));
+  const Surface surface(TheImage().Load_RW(Reader(file), 1));
   if (!surface) return {};
   return ToBitmap(*surface);
 }
 
 Bitmap RasterizeSvg(std::string_view svg, int width) {
-  PrepareCodecs();
+  const Image& image = TheImage();
   SDL_RWops* reader = Reader(base::AsBytes(svg));
-  const Surface surface(reader ? IMG_LoadSizedSVG_RW(reader, width, 0) : nullptr);
+  const Surface surface(reader ? image.LoadSizedSVG_RW(reader, width, 0) : nullptr);
   if (reader) SDL_RWclose(reader);
   if (!surface) throw base::FormatError(std::string("Bad SVG: ") + SDL_GetError());
   return ToBitmap(*surface);
 }
 
 base::Bytes EncodePng(const Bitmap& bitmap) {
-  return Encode(bitmap, [](auto* surface, auto* out) { return IMG_SavePNG_RW(surface, out, 0); });
+  return Encode(bitmap,
+                [](auto* surface, auto* out) { return TheImage().SavePNG_RW(surface, out, 0); });
 }
 
 base::Bytes EncodeJpeg(const Bitmap& bitmap) {
   return Encode(bitmap, [](auto* surface, auto* out) {
-    return IMG_SaveJPG_RW(surface, out, 0, kJpegQuality);
+    return TheImage().SaveJPG_RW(surface, out, 0, kJpegQuality);
   });
 }
+
+void OpenImageLibrary() { TheImage(); }
 
 }  // namespace engine

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "base/runtime.h"
+#include "base/shared_library.h"
 #include "base/text.h"
+#include "engine/sdl/libraries.h"
 #include "engine/sdl/surface.h"
 
 namespace engine {
@@ -23,6 +25,42 @@ namespace {
 
 // Large enough for whole pixels to be a fine measure.
 constexpr int kMeasuringSize = 1000;
+
+// The font library's functions, found when text is first measured or drawn, or when the window
+// opens them early.
+struct Ttf {
+  decltype(&TTF_Init) Init = nullptr;
+  decltype(&TTF_Quit) Quit = nullptr;
+  decltype(&TTF_OpenFontRW) OpenFontRW = nullptr;
+  decltype(&TTF_CloseFont) CloseFont = nullptr;
+  decltype(&TTF_SetFontSize) SetFontSize = nullptr;
+  decltype(&TTF_SetFontHinting) SetFontHinting = nullptr;
+  decltype(&TTF_GlyphIsProvided32) GlyphIsProvided32 = nullptr;
+  decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
+  decltype(&TTF_GlyphMetrics32) GlyphMetrics32 = nullptr;
+  decltype(&TTF_RenderGlyph32_Blended) RenderGlyph32_Blended = nullptr;
+  decltype(&TTF_FontAscent) FontAscent = nullptr;
+};
+
+const Ttf& TheTtf() {
+  static const Ttf kTtf = [] {
+    const base::SharedLibrary library("libSDL2_ttf-2.0.so.0");
+    Ttf ttf;
+    library.Find(ttf.Init, "TTF_Init");
+    library.Find(ttf.Quit, "TTF_Quit");
+    library.Find(ttf.OpenFontRW, "TTF_OpenFontRW");
+    library.Find(ttf.CloseFont, "TTF_CloseFont");
+    library.Find(ttf.SetFontSize, "TTF_SetFontSize");
+    library.Find(ttf.SetFontHinting, "TTF_SetFontHinting");
+    library.Find(ttf.GlyphIsProvided32, "TTF_GlyphIsProvided32");
+    library.Find(ttf.SizeUTF8, "TTF_SizeUTF8");
+    library.Find(ttf.GlyphMetrics32, "TTF_GlyphMetrics32");
+    library.Find(ttf.RenderGlyph32_Blended, "TTF_RenderGlyph32_Blended");
+    library.Find(ttf.FontAscent, "TTF_FontAscent");
+    return ttf;
+  }();
+  return kTtf;
+}
 
 // A font file's bytes, mapped once: the typeface then reads its outlines from memory, not through
 // a seek and a read of the file for each glyph.
@@ -50,7 +88,7 @@ class FontFile {
   // A new typeface over the bytes, at `size` pixels to the em.
   TTF_Font* Open(int size) const {
     SDL_RWops* stream = SDL_RWFromConstMem(_bytes, static_cast<int>(_size));
-    return stream ? TTF_OpenFontRW(stream, /*freesrc=*/1, size) : nullptr;
+    return stream ? TheTtf().OpenFontRW(stream, /*freesrc=*/1, size) : nullptr;
   }
 
  private:
@@ -62,14 +100,14 @@ class FontFile {
 // so that measures and glyphs of other sizes do not throw each other's caches away.
 class Face {
  public:
-  explicit Face(const char* path) : _path(path) { TTF_Init(); }
+  explicit Face(const char* path) : _path(path) { TheTtf().Init(); }
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
   ~Face() {
-    TTF_CloseFont(_drawing);
-    TTF_CloseFont(_measuring);
+    TheTtf().CloseFont(_drawing);
+    TheTtf().CloseFont(_measuring);
     _file.reset();
-    TTF_Quit();
+    TheTtf().Quit();
   }
 
   TTF_Font* At(int size) {
@@ -77,19 +115,19 @@ class Face {
     if (!_drawing) {
       _drawing = Open(size);
     } else if (size != _drawingSize) {
-      TTF_SetFontSize(_drawing, size);
+      TheTtf().SetFontSize(_drawing, size);
     }
     _drawingSize = size;
     return _drawing;
   }
 
-  bool Has(char32_t character) { return TTF_GlyphIsProvided32(Measuring(), character) != 0; }
+  bool Has(char32_t character) { return TheTtf().GlyphIsProvided32(Measuring(), character) != 0; }
 
   float Measure(std::u32string_view characters) {
     std::string text;
     for (const char32_t character : characters) base::AppendCodePoint(text, character);
     int width = 0;
-    TTF_SizeUTF8(Measuring(), text.c_str(), &width, nullptr);
+    TheTtf().SizeUTF8(Measuring(), text.c_str(), &width, nullptr);
     return static_cast<float>(width) / kMeasuringSize;
   }
 
@@ -109,7 +147,7 @@ class Face {
     if (!_file) _file.emplace(_path);
     TTF_Font* font = _file->Open(size);
     if (!font) base::ThrowAbsent(std::string("The font ") + _path);
-    TTF_SetFontHinting(font, TTF_HINTING_NONE);
+    TheTtf().SetFontHinting(font, TTF_HINTING_NONE);
     return font;
   }
 
@@ -207,11 +245,11 @@ Glyph RasterizeNew(Fonts& fonts, char32_t character, FontWeight weight, int pixe
   TTF_Font* font = face.At(pixelsPerEm);
   int left = 0;
   int top = 0;
-  TTF_GlyphMetrics32(font, character, &left, nullptr, nullptr, &top, nullptr);
-  const Surface image(TTF_RenderGlyph32_Blended(font, character, {0xFF, 0xFF, 0xFF, 0xFF}));
+  TheTtf().GlyphMetrics32(font, character, &left, nullptr, nullptr, &top, nullptr);
+  const Surface image(TheTtf().RenderGlyph32_Blended(font, character, {0xFF, 0xFF, 0xFF, 0xFF}));
   if (!image) return {};
   const Vec2 pen{static_cast<float>(std::max(-left, 0)),
-                 static_cast<float>(std::max(top, TTF_FontAscent(font)))};
+                 static_cast<float>(std::max(top, TheTtf().FontAscent(font)))};
   const bool thickens = weight == FontWeight::Bold && &face == &fonts.chinese;
   return Cropped(Coverage(*image), pen, pixelsPerEm, thickens ? pixelsPerEm / 40 : 0);
 }
@@ -222,8 +260,8 @@ float Font::Advance(char32_t character, FontWeight weight) {
   auto& fonts = base::Slot<Fonts>();
   return Cached(fonts.advances, {character, weight}, [&] {
     int advance = 0;
-    TTF_GlyphMetrics32(fonts.For(character, weight).At(kMeasuringSize), character, nullptr, nullptr,
-                       nullptr, nullptr, &advance);
+    TheTtf().GlyphMetrics32(fonts.For(character, weight).At(kMeasuringSize), character, nullptr,
+                            nullptr, nullptr, nullptr, &advance);
     return static_cast<float>(advance) / kMeasuringSize;
   });
 }
@@ -255,5 +293,7 @@ const Glyph& Font::Rasterize(char32_t character, FontWeight weight, int pixelsPe
   }
   return make(character);
 }
+
+void OpenFontLibrary() { TheTtf(); }
 
 }  // namespace engine

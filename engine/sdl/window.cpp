@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <SDL.h>
 
 #include "engine/input/input.h"
+#include "engine/sdl/libraries.h"
 #include "engine/sdl/speaker.h"
 #include "engine/sdl/surface.h"
 
@@ -75,6 +77,11 @@ void Window::Closer::operator()(SDL_Window* window) const {
 }
 
 Window::Window(const std::string& title, std::string_view iconSvg) {
+  // The drawing libraries are opened meanwhile: the icon needs one, and the first frame both.
+  std::future<void> libraries = std::async(std::launch::async, [] {
+    OpenImageLibrary();
+    OpenFontLibrary();
+  });
   OpenDisplay();
   SDL_Rect desktop{};
   SDL_GetDisplayUsableBounds(0, &desktop);
@@ -87,6 +94,7 @@ Window::Window(const std::string& title, std::string_view iconSvg) {
                              "); try another display");
   }
   SDL_SetWindowMinimumSize(_window.get(), WidthFor(kMinHeight), kMinHeight);
+  libraries.get();
   const Bitmap icon = RasterizeSvg(iconSvg, kIconSize);
   SDL_SetWindowIcon(_window.get(), ViewOf(icon).get());
 }

@@ -1,5 +1,7 @@
 #include "net/http.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "net/trust.h"
@@ -90,6 +92,30 @@ TEST_F(Http, QuittingDropsATransferUnderWay) {
   server.On("/", {.fault = Fault::Silence});
   const HttpCall call({.url = server.Url("/")}, [](const HttpResponse&) { ADD_FAILURE(); });
   run.Restart();
+}
+
+// Run on its own with a stand-in for libcurl that lacks its functions (see CMakeLists.txt): the
+// client must fail every transfer, say why once, and neither crash nor hang.
+TEST(HttpWithoutLibrary, FailsEveryTransferAndSaysWhyOnce) {
+  if (!std::getenv("LOOKALIKE_HTTP_LIBRARY_MISSING")) GTEST_SKIP() << "needs the stand-in";
+  support::ScriptedHttp server;
+  support::TestRun run;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const HttpResponse response = run.Await(Fetch({.url = server.Url("/")}));
+    EXPECT_EQ(response.outcome, HttpOutcome::ConnectionError);
+    EXPECT_EQ(response.error, "libcurl.so.4 has no curl_global_init");
+  }
+  std::optional<HttpOutcome> outcome;
+  HttpCall cancelled({.url = server.Url("/")}, [](const HttpResponse&) { ADD_FAILURE(); });
+  const HttpCall call({.url = server.Url("/")},
+                      [&](const HttpResponse& response) { outcome = response.outcome; });
+  cancelled.Cancel();
+  run.Settle();
+  EXPECT_EQ(outcome, HttpOutcome::ConnectionError);
+  run.Restart();
+  EXPECT_FALSE(run.Await(Fetch({.url = server.Url("/")})).Succeeded());
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(run.log.Count("No HTTP transfers", base::LogKind::Error), 1);
 }
 
 }  // namespace
