@@ -10,7 +10,6 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/shared_library.h"
-#include "engine/sdl/libraries.h"
 #include "engine/sdl/surface.h"
 
 namespace engine {
@@ -37,7 +36,7 @@ void KeepFormats() {
 }
 
 // The picture library's functions, found when a picture is first decoded, encoded or drawn from
-// art, or when the window opens them early. Its codecs are set up then too: it would otherwise do
+// art. Its codecs are set up then too: it would otherwise do
 // that on first use, which is not safe from several threads.
 struct Image {
   decltype(&IMG_Init) Init = nullptr;
@@ -220,7 +219,5 @@ base::Bytes EncodeJpeg(const Bitmap& bitmap) {
     return TheImage().SaveJPG_RW(surface, out, 0, kJpegQuality);
   });
 }
-
-void OpenImageLibrary() { TheImage(); }
 
 }  // namespace engine

@@ -4,9 +4,8 @@
 
 namespace engine {
 
-// Open them now, for a thread that has time while the window opens. Each throws
-// std::runtime_error, saying why, when its library cannot be opened.
+// Opens the font library now, for a thread that has time while the window opens. Throws
+// std::runtime_error, saying why, when it cannot.
 void OpenFontLibrary();
-void OpenImageLibrary();
 
 }  // namespace engine

@@ -77,10 +77,12 @@ void Window::Closer::operator()(SDL_Window* window) const {
 }
 
 Window::Window(const std::string& title, std::string_view iconSvg) {
-  // The drawing libraries are opened meanwhile: the icon needs one, and the first frame both.
-  std::future<void> libraries = std::async(std::launch::async, [] {
-    OpenImageLibrary();
+  // While the display opens, another thread draws the icon and opens the font library, which the
+  // first frame needs.
+  std::future<Bitmap> icon = std::async(std::launch::async, [svg = std::string(iconSvg)] {
+    Bitmap drawn = RasterizeSvg(svg, kIconSize);
     OpenFontLibrary();
+    return drawn;
   });
   OpenDisplay();
   SDL_Rect desktop{};
@@ -94,9 +96,8 @@ Window::Window(const std::string& title, std::string_view iconSvg) {
                              "); try another display");
   }
   SDL_SetWindowMinimumSize(_window.get(), WidthFor(kMinHeight), kMinHeight);
-  libraries.get();
-  const Bitmap icon = RasterizeSvg(iconSvg, kIconSize);
-  SDL_SetWindowIcon(_window.get(), ViewOf(icon).get());
+  const Bitmap drawn = icon.get();
+  SDL_SetWindowIcon(_window.get(), ViewOf(drawn).get());
 }
 
 Vec2 Window::Size() const {
