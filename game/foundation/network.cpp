@@ -79,12 +79,13 @@ void Network::OnDataUpdated() {
     return TryResolve();
   }
   // A server that is further on the same account is left alone. Without the social profile only
-  // progress written meanwhile on this account goes again, as the answer may have crossed it; the
-  // true level is sent at once and is never sent back.
+  // progress written meanwhile on this account goes again, as the answer may have crossed it, or
+  // the connection may have been lost while the writes waited for the login; the true level goes
+  // with it, since a write of it lost that way is not made again.
   const bool rewrite = social || (_progressWritten && _oldID.value_or(UserId()) == UserId());
   if (!_inResolve && rewrite && local >= server - 1) {
     PushData(kCurrentLevel, local + 1);
-    if (social) PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
+    PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
     GameState::Instance().Save();
   }
   _progressWritten = false;

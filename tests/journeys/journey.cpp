@@ -53,7 +53,7 @@ void DeclineOffers(support::TestApp& app) {
   if (app.Shows("SocialOfferPopup/Decline")) app.Tap("SocialOfferPopup/Decline");
 }
 
-void WinLevel(support::TestApp& app, Play play) {
+base::Duration WinLevel(support::TestApp& app, Play play) {
   support::Player& player = app.Player();
   DeclineOffers(app);
   player.StartLevel();
@@ -74,19 +74,24 @@ void WinLevel(support::TestApp& app, Play play) {
   }
   // The rating prompt may come up over the win popup.
   while (player.ZonesLeft() > 0) player.Find();
+  const base::Duration won = app.clock.Now();
   const auto shown = [&] { return app.Shows("WinPopup") || app.Shows("RatingPopup"); };
   if (!app.RunUntil(shown, 10s)) throw std::runtime_error("The win popup does not show");
   if (play.winPopupShown) play.winPopupShown();
-  const auto won = [&] {
+  const auto takesTaps = [&] {
     return app.Shows("RatingPopup/Cancel") || support::Reachable("WinPopup/Next").has_value();
   };
-  if (!app.RunUntil(won, 10s)) throw std::runtime_error("The win popup does not show");
+  if (!app.RunUntil(takesTaps, 10s)) throw std::runtime_error("The win popup does not show");
+  const base::Duration waited = app.clock.Now() - won;
   app.RunUntil([&] { return app.Shows("RatingPopup/Cancel"); }, 1s);
+  return waited;
 }
 
-void GoOn(support::TestApp& app) {
+base::Duration GoOn(support::TestApp& app) {
   DismissRating(app);
+  const base::Duration tapped = app.clock.Now();
   app.Player().Next();
+  return app.clock.Now() - tapped;
 }
 
 }  // namespace journeys

@@ -7,6 +7,7 @@
 #include <random>
 #include <string_view>
 
+#include "base/clock.h"
 #include "tests/support/game/test_app.h"
 
 namespace journeys {
@@ -27,12 +28,15 @@ struct Play {
 };
 
 // From the menu or a level's start, through the tutorial when it shows, to the win popup and the
-// rating prompt, if that comes up over it. Throws when the game gets stuck.
-void WinLevel(support::TestApp& app, Play play = {});
+// rating prompt, if that comes up over it. Throws when the game gets stuck. Gives how long the
+// player waited on the game's clock, from the find that won the level until the win popup's next
+// or the rating prompt took taps.
+base::Duration WinLevel(support::TestApp& app, Play play = {});
 // Waits until the menu or a level shows, and declines the social login if it is offered.
 void DeclineOffers(support::TestApp& app);
-// Takes the win popup's next, answering the rating prompt when it is in the way.
-void GoOn(support::TestApp& app);
+// Takes the win popup's next, answering the rating prompt when it is in the way. Gives how long
+// the player waited on the game's clock, from the tap on next until the next level took taps.
+base::Duration GoOn(support::TestApp& app);
 // Answers the rating prompt if it is up; true when it was.
 bool DismissRating(support::TestApp& app);
 

@@ -215,6 +215,24 @@ TEST_F(Session, TheSessionComesBackAfterTheServerWasStoppedAndStarted) {
   EXPECT_EQ(Settings::GetString(Keys::kUserId), "1");
 }
 
+TEST_F(Session, ALevelWonWhileTheServerIsAwayReachesItOnceItIsBack) {
+  ASSERT_TRUE(LoggedIn());
+  Win(0);
+  hosts.Stop();
+  ASSERT_TRUE(game.RunUntilPeer([&] { return game.log.Has("OnConnectionFailed"); }));
+  // The writes wait for a login, and are dropped when the next attempt fails too.
+  Win(1);
+  ASSERT_TRUE(game.RunUntilPeer([&] { return game.log.Count("DisposeRequests") == 2; }));
+  hosts.Start();
+  hosts.KeepUp();
+  ASSERT_TRUE(
+      game.RunUntilPeer([&] { return game.log.Count("attr.getAll => ErrorCode: ok") == 2; }));
+
+  EXPECT_EQ(ServerValue(1, "currentLevel"), base::Value(3));
+  EXPECT_EQ(ServerValue(1, "trueLevel"), base::Value(3));
+  EXPECT_EQ(ServerLevels(1), Settings::GetString(Keys::kLevelsState));
+}
+
 TEST_F(Session, WithoutABackendConfigurationTheGamePlaysOffline) {
   // Neither the built-in values nor the remote ones name a project.
   const support::TempDir assets;
