@@ -85,6 +85,11 @@ TEST(FullDisk, ASettingsWriteAsksForRoomAndIsKeptOnceThereIs) {
     // The log took what room there was of the commit before the rest found none.
     EXPECT_GT(SizeOf(database.string() + "-wal"), logSize);
     EXPECT_EQ(disk.FreeBytes(), 0U);
+    // A retry with no room asks again.
+    app.log.Clear();
+    app.Tap("NoSpacePopup/Retry");
+    EXPECT_TRUE(app.RunUntil([&] { return app.Shows("NoSpacePopup/Retry"); }, 5s));
+    EXPECT_TRUE(app.log.Has(kSettingsFailed));
 
     disk.Empty();
     app.log.Clear();
@@ -126,6 +131,11 @@ TEST(FullDisk, ADownloadOnAFullDiskLosesNothing) {
     const auto cached = [&](int level) { return LevelFiles{disk.Folder(), level}; };
     EXPECT_TRUE(base::ListFiles(disk.Folder(), ".", ".tmp").empty());
     EXPECT_FALSE(cached(5).AllPresent());
+    // A retry with no room asks again.
+    app.log.Clear();
+    app.Tap("NoSpacePopup/Retry");
+    EXPECT_TRUE(app.RunUntil([&] { return app.Shows("NoSpacePopup/Retry"); }, 5s));
+    EXPECT_TRUE(app.log.Has(kPictureFailed));
 
     disk.Empty();
     app.Tap("NoSpacePopup/Retry");
