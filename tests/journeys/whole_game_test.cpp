@@ -1,11 +1,16 @@
 // A new player goes through the tutorial, through every level of the content and on into the
 // reused pictures. At the end the device, the server and the reports agree on what was played.
+#include <array>
+#include <map>
+
 #include <gmock/gmock.h>
 
+#include "base/files.h"
 #include "base/value.h"
 #include "engine/storage/settings.h"
 #include "game/foundation/game_state.h"
 #include "game/foundation/settings_keys.h"
+#include "game/play/level_data.h"
 #include "game/play/level_loader.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/sdk/test_services.h"
@@ -27,7 +32,50 @@ bool IsMilestone(int value) {
   return false;
 }
 
-bool IsRatingLevel(int visual) { return visual >= 15 && (visual - 15) % 35 == 0; }
+// The rating prompt is asked for when the win popup has opened on a visual level of 15, 50, 85 ...,
+// and it shows once in a run of the app, while no rating is saved; nothing in the remote
+// configuration's defaults moves it. A player who wins every level in turn has the visual level
+// of the level's number, so the prompt comes over the win popup of level 15, and not again.
+std::vector<int> RatingLevels(int played) {
+  if (played < 15) return {};
+  return {15};
+}
+
+// The number in a text such as "Level 21 complete"; -1 unless there is exactly one.
+int NumberIn(const std::string& text) {
+  std::vector<int> numbers;
+  bool inNumber = false;
+  for (const char letter : text) {
+    const bool digit = letter >= '0' && letter <= '9';
+    if (digit && !inNumber) numbers.push_back(0);
+    if (digit) numbers.back() = numbers.back() * 10 + (letter - '0');
+    inNumber = digit;
+  }
+  return numbers.size() == 1 ? numbers[0] : -1;
+}
+
+// The zones as the content's file `number` has them.
+std::vector<std::array<int, 4>> ZonesOfFile(const base::Path& content, int number) {
+  const base::Path file = TestApp::LevelFolder(content) / fmt::format("{0}_data.json", number);
+  const auto read = LevelData::ReadAside(base::ReadText(file).value_or(""));
+  std::vector<std::array<int, 4>> zones;
+  if (read) {
+    for (const Shape& zone : read->shapes) {
+      zones.push_back({zone.x, zone.y, zone.width, zone.height});
+    }
+  }
+  return zones;
+}
+
+std::vector<std::array<int, 4>> ZonesOnScreen() {
+  std::vector<std::array<int, 4>> zones;
+  if (const auto& level = LevelLoader::Instance().GetLevelData()) {
+    for (const Shape& zone : level->shapes) {
+      zones.push_back({zone.x, zone.y, zone.width, zone.height});
+    }
+  }
+  return zones;
+}
 
 std::vector<LevelState> ServerProgress(TestApp& app) {
   const base::Value text = app.Hosts().Attribute(1, "levelsData");
@@ -45,13 +93,36 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   if (small) content.emplace(20);
   const int count = small ? 20 : 120;
   const int played = small ? 27 : levels;
-  TestApp app{{.content = small ? content->Path() : TestApp::ContentFolder()}};
+  const base::Path served = small ? content->Path() : TestApp::ContentFolder();
+  TestApp app{{.content = served}};
+  // Past the content, the pictures of levels 12 on are played again: by the loader's rule, levels
+  // 21 to 27 of the small content take the files of these levels.
+  const std::map<int, int> reusedFiles = {{21, 19}, {22, 18}, {23, 20}, {24, 20},
+                                          {25, 13}, {26, 12}, {27, 15}};
 
-  int ratings = 0;
-  std::vector<int> expectedRatings;
+  std::vector<int> ratedAt;
+  int reused = 0;
   for (int level = 0; level < played; ++level) {
     SCOPED_TRACE(fmt::format("Level {0}", level + 1));
-    journeys::WinLevel(app, WayThrough(level));
+    // The level after the first is on screen, taking taps: its number, and for a level past the
+    // content, a picture of the content played again.
+    if (level > 0) {
+      EXPECT_EQ(NumberIn(app.TextOf("LevelLabel")), level + 1) << app.TextOf("LevelLabel");
+    }
+    if (level >= count) {
+      const int file = LevelLoader::Instance().GetImageByLevel(level) + 1;
+      if (small) EXPECT_EQ(file, reusedFiles.at(level + 1));
+      EXPECT_GE(file, 12);
+      EXPECT_LE(file, count);
+      EXPECT_EQ(ZonesOnScreen(), ZonesOfFile(served, file)) << "Level file " << file;
+      EXPECT_FALSE(ZonesOnScreen().empty());
+      ++reused;
+    }
+    Play play = WayThrough(level);
+    play.winPopupShown = [&] {
+      EXPECT_EQ(NumberIn(app.TextOf("WinPopup/Level")), level + 1) << app.TextOf("WinPopup/Level");
+    };
+    journeys::WinLevel(app, play);
     // A milestone is reported once, when it is reached; the start of the second level is reported
     // under the same kind of name. The reports are looked at while they are new, since their
     // file is rotated on a long journey.
@@ -60,12 +131,11 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
               IsMilestone(reached) ? 1U : 0U)
         << "LVL" << reached;
     if (level == 1) EXPECT_EQ(support::Events("app_analytics", "LVL2").size(), 1U);
-    // The prompt shows once in a run of the app.
-    if (IsRatingLevel(level + 1) && expectedRatings.empty()) expectedRatings.push_back(level + 1);
-    if (journeys::DismissRating(app)) ++ratings;
+    if (journeys::DismissRating(app)) ratedAt.push_back(level + 1);
     if (level + 1 < played) app.Player().Next();
   }
-  EXPECT_EQ(ratings, static_cast<int>(expectedRatings.size()));
+  EXPECT_EQ(ratedAt, RatingLevels(played));
+  EXPECT_EQ(reused, std::max(played - count, 0));
 
   const LevelLoader& loader = LevelLoader::Instance();
   EXPECT_EQ(loader.VisualLevel(), played);
@@ -87,12 +157,6 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   }
   EXPECT_EQ(GameState::Instance().LevelStates, expected);
 
-  // Past the content the pictures are reused, and never the first eleven.
-  if (played > count) {
-    EXPECT_GE(loader.GetImageByLevel(count), 11);
-    EXPECT_LT(loader.GetImageByLevel(played - 1), count);
-  }
-
   ASSERT_TRUE(app.RunUntilPeer(
       [&] { return app.Hosts().Attribute(1, "trueLevel") == base::Value(played + 1); }));
   EXPECT_EQ(app.Hosts().Attribute(1, "currentLevel"), base::Value(played + 1));
@@ -105,8 +169,7 @@ TEST(WholeGame, EndsWithTheDeviceTheServerAndTheReportsInStep) {
   EXPECT_EQ(offered, played >= 25);
   if (offered) app.Tap("SocialOfferPopup/Decline");
   ASSERT_TRUE(app.WaitForMenu());
-  EXPECT_NE(app.TextOf("Menu/Start").find(std::to_string(played + 1)), std::string::npos)
-      << app.TextOf("Menu/Start");
+  EXPECT_EQ(NumberIn(app.TextOf("Menu/Start")), played + 1) << app.TextOf("Menu/Start");
   if (offered) {
     app.Restart();
     ASSERT_TRUE(app.WaitForMenu());

@@ -79,6 +79,8 @@ void WriteProgress(int level) {
 
 base::Path TestApp::ContentFolder() { return base::ProgramFolder().parent_path() / "content"; }
 
+base::Path TestApp::LevelFolder(const base::Path& content) { return content / kLevelFolder; }
+
 TestContent::TestContent(int levels) {
   const base::Path from = TestApp::ContentFolder() / kLevelFolder;
   for (int level = 1; level <= levels; ++level) {

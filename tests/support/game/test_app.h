@@ -111,6 +111,8 @@ class TestApp : public TestEngine {
   LocalHosts& Hosts() { return _hosts; }
   // The content that the build made, as the hosts serve it.
   static base::Path ContentFolder();
+  // Where the level files of such a content folder lie: "N_0.jpg", "N_data.json" ...
+  static base::Path LevelFolder(const base::Path& content);
 
  private:
   void Launch();
