@@ -149,7 +149,8 @@ class RestlessPlayer {
   void TapAButton() {
     const std::vector<Vec2> buttons = Buttons();
     if (buttons.empty()) return _app.Frame();
-    _app.TapAt(buttons[static_cast<std::size_t>(Pick(buttons.size()))]);
+    _button = buttons[static_cast<std::size_t>(Pick(buttons.size()))];
+    _app.TapAt(_button);
   }
 
   // Fingers that go down together, move in `steps` frames and lift, while the window may be
@@ -274,10 +275,13 @@ class RestlessPlayer {
 
   void Quickly() {
     const int kind = Pick(100);
-    if (kind < 25) {
+    if (kind < 20) {
       _app.TapAt(Anywhere());
-    } else if (kind < 45) {
+    } else if (kind < 35) {
       TapAButton();
+    } else if (kind < 45) {
+      // The impatient player taps the button again while what it opened still moves.
+      _app.TapAt(_button);
     } else if (kind < 60) {
       _app.Frame();
     } else if (kind < 80) {
@@ -299,6 +303,8 @@ class RestlessPlayer {
   std::vector<Finger> _down;
   int _nextId = 2;
   int _inputs = 0;
+  // Where the last button that the player tapped was.
+  Vec2 _button;
   engine::DrawList _seen;
 };
 
