@@ -152,6 +152,9 @@ void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& l
     prefs->SetString(Keys::kLevelsState, levelsData);
     GameState::Instance().Load();
     GameState::Instance().Save();
+    // The level the device was at belongs to the other progress: kept, it would offer a level
+    // that is finished, or skip some that are not, and go to the server at the next login.
+    ChosenProgressFollower();
   });
 
   SetAdId();

@@ -45,6 +45,8 @@ class Network : public SceneSingleton<Network> {
   // Called after a merge choice, when they are set.
   base::Delegate<int> VisualLevelSetter;
   base::Delegate<> LevelListReloader;
+  // Moves the level to play to the first one that the kept progress has not finished.
+  base::Delegate<> ChosenProgressFollower;
 
  protected:
   void OnCreate() override { Owner().KeepAcrossScenes(); }

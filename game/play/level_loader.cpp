@@ -10,6 +10,7 @@
 #include "game/foundation/localizable_text.h"
 #include "game/foundation/network.h"
 #include "game/foundation/notifications_manager.h"
+#include "game/foundation/prefs_helper.h"
 #include "game/foundation/settings_keys.h"
 #include "game/play/levels_list_controller.h"
 #include "game/play/session/level_controller.h"
@@ -28,6 +29,7 @@ void LevelLoader::OnStart() {
   startupView->SetEnabled(false);
   _inMenu = true;
   Network::Instance().VisualLevelSetter = {this, &LevelLoader::SetVisualLevel};
+  Network::Instance().ChosenProgressFollower = {this, &LevelLoader::FollowChosenProgress};
 
   GameState::Instance().Load();
   SetVisualLevel(Settings::GetInt(Keys::kCurrentLevel));
@@ -94,6 +96,12 @@ int LevelLoader::FirstNonCompletedFrom(int level) const {
     if (state == states.end() || !state->second.IsCompleted()) return level;
   }
   return 0;
+}
+
+void LevelLoader::FollowChosenProgress() {
+  SetInternalLevel(GetFirstNonCompletedLevel());
+  PrefsHelper::Instance()->SetInt(Keys::kTrueCurrentLevel, _internalLevel);
+  SetLevelText();
 }
 
 void LevelLoader::SetLevelText() {

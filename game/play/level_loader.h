@@ -42,6 +42,9 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
   int GetFirstNonCompletedLevel() const;
   int GetNextNonCompletedLevel() const;
   void SetLevelText();
+  // After the player chose which progress to keep: its first unfinished level is the one to play,
+  // and is stored as a win stores the next one.
+  void FollowChosenProgress();
 
   // Content.
 

@@ -1,9 +1,12 @@
 // Which level is played next, and which pictures a level past the end of the content gets.
-#include <gtest/gtest.h>
+#include <fmt/core.h>
+#include <gmock/gmock.h>
 
+#include "base/json.h"
 #include "engine/storage/settings.h"
 #include "game/foundation/event_controller.h"
 #include "game/foundation/game_state.h"
+#include "game/foundation/network.h"
 #include "game/foundation/settings_keys.h"
 #include "game/play/level_loader.h"
 #include "game/play/levels_list_controller.h"
@@ -82,6 +85,23 @@ TEST(LevelOrder, TheNextUnfinishedLevelWrapsAtTheEndOfTheOpenLevels) {
   states.clear();
   for (int level = 0; level < 100; ++level) states.push_back({.ind = level, .c = 1});
   EXPECT_EQ(Loader().GetFirstNonCompletedLevel(), 100);
+}
+
+// The player, at level 3 with two levels won, keeps the progress of another device.
+TEST(LevelOrder, AKeptProgressIsPlayedOnFromItsFirstUnfinishedLevel) {
+  TestApp app{{.level = 2}};
+  ASSERT_TRUE(app.WaitForMenu());
+  for (const int won : {7, 1}) {
+    base::List states;
+    for (int level = 0; level < won; ++level) {
+      states.Add(base::Map{{"ind", level}, {"c", 1}, {"m1", 1}, {"m2", 1}});
+    }
+    Network::Instance().ResolveUserDataConflictCallback(won, base::ToJson(states));
+    EXPECT_EQ(Loader().InternalLevel(), won);
+    EXPECT_EQ(engine::Settings::GetInt(Keys::kTrueCurrentLevel), won);
+    ASSERT_TRUE(app.WaitForMenu());
+    EXPECT_THAT(app.TextOf("Menu/Start"), testing::EndsWith(fmt::format(" {0}", won + 1)));
+  }
 }
 
 TEST(LevelOrder, ALargerCountBringsALevelPastTheEndBack) {
