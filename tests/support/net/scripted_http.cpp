@@ -1,6 +1,7 @@
 #include "tests/support/net/scripted_http.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +53,13 @@ struct ScriptedHttp::Server {
         });
   }
 
+  // The client sends nothing more on a held request, so the read ends when it hangs up.
+  void Hold(const std::shared_ptr<Peer>& peer) {
+    silent.push_back(peer);
+    ++held;
+    peer->socket.async_wait(tcp::socket::wait_read, [this, peer](error_code) { --held; });
+  }
+
   Answer AnswerTo(const http::request<http::string_body>& message) {
     Request request{
         std::string(message.method_string()), std::string(message.target()), {}, message.body()};
@@ -68,7 +76,7 @@ struct ScriptedHttp::Server {
   }
 
   void Write(const std::shared_ptr<Peer>& peer, const Answer& answer) {
-    if (answer.fault == Fault::Silence) silent.push_back(peer);
+    if (answer.fault == Fault::Silence) Hold(peer);
     if (answer.fault == Fault::Silence || answer.fault == Fault::Hangup) return;
     peer->output = fmt::format("HTTP/1.1 {} \r\nConnection: close\r\nContent-Length: {}\r\n",
                                answer.status, answer.body.size());
@@ -82,6 +90,7 @@ struct ScriptedHttp::Server {
   tcp::acceptor acceptor{io, {asio::ip::address_v4::loopback(), 0}};
   const int port = acceptor.local_endpoint().port();
   std::vector<std::shared_ptr<Peer>> silent;
+  std::atomic<int> held = 0;
   std::thread thread;
 
   std::mutex mutex;
@@ -113,6 +122,8 @@ void ScriptedHttp::Otherwise(Handler handler) {
   const std::lock_guard lock(_server->mutex);
   _server->otherwise = std::move(handler);
 }
+
+int ScriptedHttp::Held() const { return _server->held; }
 
 std::vector<ScriptedHttp::Request> ScriptedHttp::Requests() const {
   const std::lock_guard lock(_server->mutex);

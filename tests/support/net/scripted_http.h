@@ -54,6 +54,8 @@ class ScriptedHttp {
   std::vector<Request> Requests() const;
   // How many requests have a target that holds `part`.
   int Count(const std::string& part) const;
+  // How many requests wait on a silent answer while their client still keeps the connection open.
+  int Held() const;
 
  private:
   struct Server;
