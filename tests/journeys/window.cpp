@@ -7,13 +7,18 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +191,41 @@ void GameWindow::Screenshot(const std::string& name) const {
                   _display, folder, name));
 }
 
+engine::Bitmap GameWindow::Capture() const {
+  engine::Bitmap shot;
+  if (_window.empty()) return shot;
+  Display* display = XOpenDisplay(_display.c_str());
+  if (!display) return shot;
+  const int width = static_cast<int>(_size.x);
+  const int height = static_cast<int>(_size.y);
+  XImage* image =
+      XGetImage(display, static_cast<::Window>(std::stoul(_window)), 0, 0,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image) {
+    // Each channel scaled to a byte, whatever the visual's masks.
+    const auto channel = [](unsigned long value, unsigned long mask) {
+      if (mask == 0) return 0U;
+      while ((mask & 1) == 0) {
+        mask >>= 1;
+        value >>= 1;
+      }
+      return static_cast<unsigned>((value & mask) * 255 / mask);
+    };
+    shot = engine::Bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+      engine::Pixel* row = shot.Row(y);
+      for (int x = 0; x < width; ++x) {
+        const unsigned long value = XGetPixel(image, x, y);
+        row[x] = 0xFF000000U | channel(value, image->red_mask) << 16 |
+                 channel(value, image->green_mask) << 8 | channel(value, image->blue_mask);
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
 bool GameWindow::Running() {
   if (_pid <= 0) return false;
   int status = 0;
@@ -220,6 +260,55 @@ bool WaitForLog(const base::Path& dataDir, std::string_view text, std::chrono::m
     std::this_thread::sleep_for(50ms);
   } while (Clock::now() < deadline);
   return false;
+}
+
+NewLog::NewLog(base::Path dataDir) : _file(std::move(dataDir) / "log.txt") {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(_file, error);
+  _from = error ? 0 : size;
+}
+
+std::string NewLog::Text() const {
+  const std::string log = base::ReadText(_file).value_or("");
+  // A log that has been rotated meanwhile starts afresh.
+  return log.size() < _from ? log : log.substr(_from);
+}
+
+int NewLog::Count(std::string_view text) const {
+  const std::string log = Text();
+  int found = 0;
+  for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+  return found;
+}
+
+bool NewLog::WaitFor(std::string_view text, std::chrono::milliseconds limit, int times) const {
+  const auto deadline = Clock::now() + limit;
+  while (Count(text) < times) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+DeafUdpHost::DeafUdpHost() {
+  _socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (_socket < 0 || bind(_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("No UDP port on loopback");
+  }
+  _port = ntohs(address.sin_port);
+}
+
+DeafUdpHost::~DeafUdpHost() { close(_socket); }
+
+int DeafUdpHost::Heard() {
+  char datagram[2048];
+  while (recv(_socket, datagram, sizeof datagram, 0) >= 0) ++_heard;
+  return _heard;
 }
 
 }  // namespace journeys

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
 
 #include "base/files.h"
+#include "engine/graphics/bitmap.h"
 #include "engine/scene/geometry.h"
 
 namespace journeys {
@@ -49,6 +52,8 @@ class GameWindow {
   // With LOOKALIKE_SCREENSHOTS naming a folder in the environment, saves the window there as
   // <name>.png.
   void Screenshot(const std::string& name) const;
+  // What the window shows now; empty when it cannot be read.
+  engine::Bitmap Capture() const;
   // Asks the window to close, as its close button does.
   void Close() const;
   // Waits for the game to end; its exit status, or -1 when it is still running or was killed.
@@ -72,5 +77,41 @@ class GameWindow {
 // Waits, in real time, until the game's log holds `text` that many times.
 bool WaitForLog(const base::Path& dataDir, std::string_view text,
                 std::chrono::milliseconds limit = std::chrono::seconds(20), int times = 1);
+
+// What the game adds to its log in the data folder from the moment this is made: the lines of one
+// run, when it is made before the game starts.
+class NewLog {
+ public:
+  explicit NewLog(base::Path dataDir);
+
+  std::string Text() const;
+  int Count(std::string_view text) const;
+  // Waits, in real time, until the new lines hold `text` that many times.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20),
+               int times = 1) const;
+
+ private:
+  base::Path _file;
+  std::size_t _from = 0;
+};
+
+// A UDP port on loopback that takes every datagram and answers none: a backend that the game can
+// reach and never connect to.
+class DeafUdpHost {
+ public:
+  DeafUdpHost();
+  DeafUdpHost(const DeafUdpHost&) = delete;
+  DeafUdpHost& operator=(const DeafUdpHost&) = delete;
+  ~DeafUdpHost();
+
+  int Port() const { return _port; }
+  // How many datagrams have come so far.
+  int Heard();
+
+ private:
+  int _socket = -1;
+  int _port = 0;
+  int _heard = 0;
+};
 
 }  // namespace journeys
