@@ -24,19 +24,37 @@ z_stream StreamOver(ByteView bytes) {
   return {.next_in = bytes.data(), .avail_in = static_cast<uInt>(bytes.size())};
 }
 
-Bytes Compress(ByteView bytes, int format, int level) {
-  z_stream stream = StreamOver(bytes);
-  if (deflateInit2(&stream, level, Z_DEFLATED, format, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw std::bad_alloc();
+// Setting a compressor up takes its window and tables afresh, which costs more than compressing a
+// short text; so each thread keeps one of each kind and resets it for the next use.
+class Compressor {
+ public:
+  Compressor(int format, int level) {
+    if (deflateInit2(&_stream, level, Z_DEFLATED, format, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw std::bad_alloc();
+    }
   }
-  const StreamGuard guard(&stream, deflateEnd);
-  Bytes output(deflateBound(&stream, bytes.size()));
-  stream.next_out = output.data();
-  stream.avail_out = static_cast<uInt>(output.size());
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("Compression failed");
-  output.resize(stream.total_out);
-  return output;
-}
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  ~Compressor() { deflateEnd(&_stream); }
+
+  Bytes Compress(ByteView bytes) {
+    if (bytes.size() > INT_MAX) throw FormatError("Too much data for one compressed stream");
+    // Reset first, so that a failure halfway leaves nothing for the next use.
+    if (deflateReset(&_stream) != Z_OK) throw std::runtime_error("Compression failed");
+    _stream.next_in = bytes.data();
+    _stream.avail_in = static_cast<uInt>(bytes.size());
+    Bytes output(deflateBound(&_stream, bytes.size()));
+    _stream.next_out = output.data();
+    _stream.avail_out = static_cast<uInt>(output.size());
+    if (deflate(&_stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("Compression failed");
+    output.resize(_stream.total_out);
+    return output;
+  }
+
+ private:
+  z_stream _stream{};
+};
 
 void Expand(ByteView bytes, int format, Bytes& output, std::size_t limit) {
   z_stream stream = StreamOver(bytes);
@@ -66,8 +84,15 @@ Bytes Expand(ByteView bytes, int format, std::size_t limit) {
 
 }  // namespace
 
-Bytes Deflate(ByteView bytes) { return Compress(bytes, kRawFormat, Z_BEST_SPEED); }
-Bytes Gzip(ByteView bytes) { return Compress(bytes, kGzipFormat, Z_DEFAULT_COMPRESSION); }
+Bytes Deflate(ByteView bytes) {
+  thread_local Compressor compressor(kRawFormat, Z_BEST_SPEED);
+  return compressor.Compress(bytes);
+}
+
+Bytes Gzip(ByteView bytes) {
+  thread_local Compressor compressor(kGzipFormat, Z_DEFAULT_COMPRESSION);
+  return compressor.Compress(bytes);
+}
 Bytes Inflate(ByteView bytes, std::size_t limit) { return Expand(bytes, kRawFormat, limit); }
 void Inflate(ByteView bytes, Bytes& output, std::size_t limit) {
   Expand(bytes, kRawFormat, output, limit);

@@ -39,7 +39,8 @@ Value Cell(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Database::Database(const Path& file) : _connection(nullptr, sqlite3_close) {
+// A connection closed while a statement is kept closes once the statement is finalised.
+Database::Database(const Path& file) : _connection(nullptr, sqlite3_close_v2) {
   sqlite3* opened = nullptr;
   const int status = sqlite3_open(file.c_str(), &opened);
   _connection.reset(opened);
@@ -56,9 +57,13 @@ Database::Database(const Path& file) : _connection(nullptr, sqlite3_close) {
 }
 
 std::vector<List> Database::Run(const char* statement, const List& arguments) {
-  sqlite3_stmt* prepared = nullptr;
-  Check(sqlite3_prepare_v2(_connection.get(), statement, -1, &prepared, nullptr));
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(prepared, sqlite3_finalize);
+  sqlite3_stmt* prepared = &Prepared(statement);
+  // The arguments' content is not copied, so no binding outlives this call.
+  const auto clear = [](sqlite3_stmt* used) {
+    sqlite3_reset(used);
+    return sqlite3_clear_bindings(used);
+  };
+  const std::unique_ptr<sqlite3_stmt, decltype(clear)> guard(prepared, clear);
   int place = 0;
   for (const Value& argument : arguments) Check(Bind(prepared, ++place, argument));
 
@@ -72,6 +77,18 @@ std::vector<List> Database::Run(const char* statement, const List& arguments) {
   }
   Check(status);
   return rows;
+}
+
+sqlite3_stmt& Database::Prepared(const char* statement) {
+  if (const auto kept = _statements.find(std::string_view(statement)); kept != _statements.end()) {
+    return *kept->second;
+  }
+  sqlite3_stmt* prepared = nullptr;
+  const int status = sqlite3_prepare_v2(_connection.get(), statement, -1, &prepared, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> held(prepared, sqlite3_finalize);
+  Check(status);
+  if (!prepared) throw DatabaseError("An empty statement", false);
+  return *_statements.emplace(statement, std::move(held)).first->second;
 }
 
 void Database::Transaction(const std::function<void()>& statements) {

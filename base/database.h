@@ -3,14 +3,17 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "base/files.h"
 #include "base/value.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace base {
 
@@ -27,15 +30,20 @@ class Database {
   explicit Database(const Path& file);
 
   // Runs one statement with `arguments` in place of its question marks, and gives its rows. Cells
-  // are null, 64-bit integers, doubles, text or bytes.
+  // are null, 64-bit integers, doubles, text or bytes. Each statement is compiled once and kept,
+  // as the same few are run over and over.
   std::vector<List> Run(const char* statement, const List& arguments = {});
   // Keeps everything that `statements` does, or nothing when it throws.
   void Transaction(const std::function<void()>& statements);
 
  private:
   void Check(int status) const;
+  sqlite3_stmt& Prepared(const char* statement);
 
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _connection;
+  // Finalised before the connection closes, as members go in reverse order.
+  std::map<std::string, std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>, std::less<>>
+      _statements;
 };
 
 }  // namespace base

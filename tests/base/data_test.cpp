@@ -1,4 +1,5 @@
 #include <cmath>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -105,6 +106,20 @@ TEST(Compression, ExpandsUpToItsLimitAndRefusesCutOffInput) {
   EXPECT_THROW(Inflate({}), FormatError);
 }
 
+// Each thread keeps its compressors, so each use must start from nothing of the one before.
+TEST(Compression, EachUseStartsAfresh) {
+  const Bytes longer(5'000, 3);
+  const Bytes shorter{1, 2, 3};
+  const Bytes first = Gzip(shorter);
+  EXPECT_EQ(Gunzip(Gzip(longer)), longer);
+  EXPECT_EQ(Gzip(shorter), first);
+  EXPECT_EQ(Inflate(Deflate(shorter)), shorter);
+  EXPECT_EQ(Inflate(Deflate({})), Bytes{});
+  Bytes elsewhere;
+  std::thread([&] { elsewhere = Gzip(shorter); }).join();
+  EXPECT_EQ(elsewhere, first);
+}
+
 TEST(Files, AreReplacedWholeAndLeaveNothingBehindOnFailure) {
   const support::TempDir dir;
   WriteFile(dir / "inner/a.txt", "long first text");
@@ -127,6 +142,36 @@ TEST(Database, ClosesWithoutCopyingItsLogAndReadsItAtTheNextOpen) {
   }
   EXPECT_FALSE(ReadText(dir / "kept.db-wal").value_or("").empty());
   EXPECT_EQ(Database(dir / "kept.db").Run("SELECT v FROM t")[0][0], Value("kept"));
+}
+
+// Statements are kept and run again: nothing of an earlier run, its arguments or its failure may
+// reach the next one.
+TEST(Database, RunsAKeptStatementAgainWithNewArguments) {
+  const support::TempDir dir;
+  Database database(dir / "kept.db");
+  database.Run("CREATE TABLE t(k TEXT PRIMARY KEY, v)");
+  for (const char* key : {"a", "b"}) {
+    database.Run("INSERT INTO t VALUES(?, ?)", {std::string(key) + "-key", Bytes{1, 2}});
+  }
+  EXPECT_THROW(database.Run("INSERT INTO t VALUES(?, ?)", {"a-key", 3}), DatabaseError);
+  EXPECT_THROW(database.Transaction([&] {
+    database.Run("INSERT INTO t VALUES(?, ?)", {"c-key", 4});
+    database.Run("INSERT INTO t VALUES(?, ?)", {"a-key", 5});
+  }),
+               DatabaseError);
+  database.Run("INSERT INTO t VALUES(?, ?)", {"d-key", 6});
+  const auto rows = [&](const char* key) {
+    return database.Run("SELECT v FROM t WHERE k = ?", {key});
+  };
+  EXPECT_EQ(rows("a-key").at(0)[0], Value(Bytes{1, 2}));
+  EXPECT_TRUE(rows("c-key").empty());
+  EXPECT_EQ(rows("d-key").at(0)[0], Value(std::int64_t{6}));
+
+  // A store moves its open database into place, kept statements and all.
+  Database moved = std::move(database);
+  EXPECT_EQ(moved.Run("SELECT COUNT(*) FROM t")[0][0], Value(std::int64_t{3}));
+  moved = Database(dir / "other.db");
+  EXPECT_THROW(moved.Run("SELECT COUNT(*) FROM t"), DatabaseError);
 }
 
 }  // namespace
