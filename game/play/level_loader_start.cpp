@@ -28,6 +28,8 @@ constexpr int kSocialOfferLevel = 25;
 constexpr int kSocialOfferTestLevel = 5;
 // Once the shutter just cast has closed, and well before the level behind it can have been won.
 constexpr base::Duration kShutterBuiltAfter = 1500ms;
+// Once the shutter has opened on the level.
+constexpr base::Duration kNotificationsPlannedAfter = 500ms;
 
 Popup& ShowNotice(const Template& content) {
   Popup& popup = Popup::Create(content);
@@ -105,10 +107,10 @@ void LevelLoader::StartLevel(const LevelData& data) {
   DoStartLevel(data);
 }
 
-// The reminders are planned anew with each level, but for days ahead: the frame after the start,
-// which has less to do, plans them.
+// The reminders are planned anew with each level, but for days ahead: they wait until the shutter
+// has opened, as the start and the frames that open the shutter have the most to do.
 Routine LevelLoader::RefreshNotificationsAfterStart() {
-  co_await NextFrame();
+  co_await RealTime(kNotificationsPlannedAfter);
   // A reminder that cannot be planned is no reason to keep the shutter closed.
   base::LogFailure([] { NotificationsManager::Instance().RefreshNotifications(); });
 }
