@@ -20,6 +20,7 @@
 #include "game/play/level_data.h"
 #include "game/play/level_loader.h"
 #include "game/play/session/difference_checker.h"
+#include "game/play/session/level_controller.h"
 #include "game/scenes/theme.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/net/scripted_http.h"
@@ -393,10 +394,22 @@ void Take(Mirror& play, std::string_view popup, std::string_view button) {
   throw std::runtime_error(fmt::format("The window's {0} does not close", popup));
 }
 
+// Runs the twin until it shows the menu, a level, or the social offer that comes before them.
+bool Settle(TestApp& twin) {
+  return twin.RunUntil(
+      [&] {
+        const auto* controller = Scene::Find<LevelController>();
+        return twin.Shows("SocialOfferPopup/Decline") ||
+               support::Reachable("Menu/Start").has_value() ||
+               (controller && controller->InLevel());
+      },
+      120s);
+}
+
 // The social offer, when the twin makes it, is declined in both.
 void DeclineOffers(Mirror& play) {
-  journeys::DeclineOffers(play.twin);
-  if (play.twin.Shows("SocialOfferPopup")) Take(play, "SocialOfferPopup", "Decline");
+  Settle(play.twin);
+  if (play.twin.Shows("SocialOfferPopup/Decline")) Take(play, "SocialOfferPopup", "Decline");
 }
 
 void StartFromMenu(Mirror& play) {
@@ -531,12 +544,14 @@ TEST(RealWindow, AGameKilledAtRandomMomentsKeepsEveryWonLevel) {
                kinds[kind], Since(shown), won.size());
     if (testing::Test::HasFailure()) break;
 
-    // The twin starts on a copy of what the kill left, and reads the progress there.
-    const base::Path copy = folder / fmt::format("after-kill-{0}", start + 1);
+    // The twin starts on a copy of what the kill left, and reads the progress there. The copies
+    // take turns, so that the twin never runs on the one that is made.
+    const base::Path copy = folder / (start % 2 == 0 ? "twin-a" : "twin-b");
+    std::filesystem::remove_all(copy);
     CopySettings(data, copy);
     twin.host.dataPath = copy;
     twin.Restart();
-    if (!twin.WaitForMenu()) ADD_FAILURE() << "The twin does not open on what the kill left";
+    if (!Settle(twin)) ADD_FAILURE() << "The twin does not open on what the kill left";
     const auto states = GameState::Instance().ByLevel();
     for (const int level : won) {
       EXPECT_TRUE(states.contains(level) && states.at(level).IsCompleted()) << "Level " << level;
