@@ -123,7 +123,8 @@ void LevelController::StartLevel() {
   _inLevel = true;
   OnLevelStarted.Raise();
   PopupWork();
-  base::Require(Scene::Find<PictureScailer>(), "The picture scaler").SetToDefault();
+  if (!_scaler) _scaler = base::Require(Scene::Find<PictureScailer>(), "The picture scaler");
+  _scaler->SetToDefault();
   ShowHintDecorations(_levelLoader->VisualLevel() > 0);
   levelText->value = "GAME_SCREEN_LEVEL";
   levelText->addDataX = std::to_string(_levelLoader->InternalLevel() + 1);

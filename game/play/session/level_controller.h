@@ -21,6 +21,7 @@ struct Level;
 struct Shape;
 class LevelLoader;
 class MarksController;
+class PictureScailer;
 class TutorialLogic;
 
 class LevelController : public SceneSingleton<LevelController> {
@@ -145,6 +146,8 @@ class LevelController : public SceneSingleton<LevelController> {
   Handle<MarksController> _marksController;
   Handle<LevelLoader> _levelLoader;
   Handle<TutorialLogic> _tutorialLogic;
+  // Found at the first start: a search of the whole scene is a good part of the frame.
+  Handle<PictureScailer> _scaler;
   Handle<Object> _container;
   Handle<Object> _marksDoneAnim;
   Handle<engine::Popup> _winPopup;
