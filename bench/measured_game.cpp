@@ -54,20 +54,22 @@ double ThreadMilliseconds() {
 
 }  // namespace
 
+// The frame's waits for the local hosts are the harness's, for its manual clock: not counted.
 bool MeasuredGame::Work() {
-  const double start = ThreadMilliseconds();
+  const double start = ThreadMilliseconds() - Hosts().KeepingUpMilliseconds();
   TestApp::RunFrame();
-  _frameShare = ThreadMilliseconds() - start;
+  _frameShare = ThreadMilliseconds() - Hosts().KeepingUpMilliseconds() - start;
   return _renderer.Prepare();
 }
 
 void MeasuredGame::RunFrame() {
   FrameCost cost;
+  const double keepingUp = Hosts().KeepingUpMilliseconds();
   double processor = ThreadMilliseconds();
   Clock::time_point start = Clock::now();
   cost.drawn = Work();
   cost.realWork = MillisecondsSince(start);
-  cost.work = ThreadMilliseconds() - processor;
+  cost.work = ThreadMilliseconds() - processor - (Hosts().KeepingUpMilliseconds() - keepingUp);
   if (cost.work > _worstWork) {
     _worstWork = cost.work;
     _worstNote = fmt::format(

@@ -1,5 +1,7 @@
 #include "tests/support/local/local_hosts.h"
 
+#include <ctime>
+
 #include "app/local_deployment.h"
 #include "base/convert.h"
 #include "base/json.h"
@@ -27,9 +29,22 @@ base::Map LocalHosts::BackendConfig() const {
           {"log_reporter", base::Map{{"url", _addresses.apiRoot + "/api/v1/log/batch"}}}};
 }
 
+namespace {
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
 void LocalHosts::KeepUp() {
   _keepUp = base::Timer::Every(TestRun::kFrame, [this] {
-    if (_hosts) _hosts->CatchUp();
+    if (!_hosts) return;
+    const double start = ThreadMilliseconds();
+    _hosts->CatchUp();
+    _keepingUp += ThreadMilliseconds() - start;
   });
 }
 

@@ -27,6 +27,9 @@ class LocalHosts {
   // advance by any time without losing that connection. Called again after a restart of the run.
   // An answer over a WebSocket still needs TestRun::RunUntilPeer.
   void KeepUp();
+  // The processor time that those waits have cost the calling thread so far, in milliseconds: the
+  // harness's work, which a game on a real clock does not do.
+  double KeepingUpMilliseconds() const { return _keepingUp; }
 
   void Stop() { _hosts.reset(); }
   void Start();
@@ -49,6 +52,7 @@ class LocalHosts {
   local::Addresses _addresses;
   std::optional<local::Hosts> _hosts;
   base::Timer _keepUp;
+  double _keepingUp = 0;
 };
 
 }  // namespace support
