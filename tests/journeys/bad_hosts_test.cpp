@@ -1,8 +1,9 @@
 // The hosts misbehave while the player plays: a content host down, hung, slow, cut off or
 // answering garbage; both content hosts gone for a while; the remote configuration out of reach;
 // the backend dead, restarted in mid-level or reachable only over WebSocket. Play never waits on
-// them, and once the backend is back the server has the progress after the next finished level.
-// While only the backend is at fault, the player waits no longer than the game's own times.
+// them, no spoilt file is kept as a level, and once the backend is back, or reached over one of its
+// ways, the server has the progress after the next finished level. While only the backend is at
+// fault, the player waits no longer than the game's own times.
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "base/json.h"
 #include "engine/storage/settings.h"
 #include "game/foundation/game_state.h"
+#include "game/play/level_files.h"
 #include "game/play/level_loader.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/net/scripted_http.h"
@@ -163,7 +165,29 @@ TEST_P(BadHosts, PlayGoesOnAndTheServerCatchesUp) {
   if (trouble.primary) EXPECT_GT(primary.Count("/trux/"), 0);
   const int internal = LevelLoader::Instance().InternalLevel();
   EXPECT_EQ(internal, 4 + trouble.before + trouble.after);
-  const bool backendDown = std::ranges::any_of(trouble.down, IsBackend);
+  // Whatever a bad host sent, the cache keeps only level files as they are served.
+  const base::Path served = TestApp::LevelFolder(TestApp::ContentFolder());
+  int kept = 0;
+  for (int number = 5; number <= internal + 3; ++number) {
+    const LevelFiles cached = LevelFiles::Cached(number);
+    const std::pair<base::Path, std::string> files[] = {
+        {cached.Picture(0), fmt::format("{0}_0.jpg", number)},
+        {cached.Picture(1), fmt::format("{0}_1.jpg", number)},
+        {cached.Zones(), fmt::format("{0}_data.json", number)}};
+    for (const auto& [file, name] : files) {
+      if (base::FileExists(file)) {
+        ++kept;
+        EXPECT_TRUE(base::ReadBytes(file) == base::ReadBytes(served / name)) << file;
+      }
+    }
+  }
+  EXPECT_GT(kept, 0) << "No level file is in the cache";
+  // A backend that the game reaches over one of its ways, datagrams or WebSocket, is to have the
+  // progress as much as one that it reaches over all of them.
+  const auto isDown = [&](Host host) {
+    return std::ranges::find(trouble.down, host) != trouble.down.end();
+  };
+  const bool backendDown = isDown(Host::Udp) && isDown(Host::WebSocket);
   if (backendDown && !trouble.reopen) return;
   const auto serverProgress = [&] {
     const base::Value value = app.Hosts().Attribute(1, "levelsData");
