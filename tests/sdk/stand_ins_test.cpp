@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/json.h"
+#include "net/http.h"
 #include "sdk/ads/local_ads.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/attribution/attribution.h"
@@ -76,6 +77,9 @@ TEST_F(StandIns, ASilentHostIsReportedWhileItKeepsTheGameWaiting) {
   support::ScriptedHttp host;
   host.On("/config", {.fault = support::ScriptedHttp::Fault::Silence});
   sdk::Deployment::Current().remoteConfigUrl = host.Url("/config");
+  // The clock then runs on without waiting for the transfer thread, which must already be up:
+  // the first transfer of a process opens the HTTP library.
+  Await(net::Fetch({.url = host.Url("/ready")}));
   waitsForTransfers = false;
   sdk::LocalRemoteConfig config;
   Await(config.Fetch({}));
