@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kRawFormat = -MAX_WBITS;
 constexpr int kGzipFormat = MAX_WBITS + 16;
-constexpr int kMemoryLevel = 8;
+// What is compressed here is a message or a save of a few kilobytes, and every use clears the
+// compressor's hash table: a smaller table costs those next to nothing and clears in a tenth of the
+// time.
+constexpr int kMemoryLevel = 5;
 
 using StreamGuard = std::unique_ptr<z_stream, int (*)(z_stream*)>;
 

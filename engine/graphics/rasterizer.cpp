@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -95,7 +100,7 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
 }
 
 // What painting an area works in. It is made by the thread that shares the area out, since memory
-// that a short-lived thread takes would stay with the allocator's arena for that thread.
+// that a helper thread takes would stay with the allocator's arena for that thread.
 struct Scratch {
   Scratch(const DrawList& list, const PixelRect& area, const Bitmap& target) : colors(area.width) {
     std::size_t largestLine = 0;
@@ -317,6 +322,80 @@ void PaintBand(const DrawList& list, const PixelRect& area, Bitmap& target, Scra
   }
 }
 
+// Threads that paint the bands of large areas, started when first wanted and kept until the
+// program ends: a thread started for each paint would cost its start and its stack's mapping every
+// frame, and each unmapping interrupts every core that runs the program.
+class BandPainters {
+ public:
+  static BandPainters& Instance() {
+    static BandPainters painters;
+    return painters;
+  }
+
+  BandPainters(const BandPainters&) = delete;
+  BandPainters& operator=(const BandPainters&) = delete;
+  ~BandPainters() {
+    {
+      const std::scoped_lock lock(_mutex);
+      _stopping = true;
+    }
+    _wake.notify_all();
+    for (std::thread& thread : _threads) thread.join();
+  }
+
+  // Runs band(0) to band(count - 1), the first on the calling thread, and returns once all have
+  // run. When another thread is painting with the helpers, or in a child process that has none of
+  // its parent's threads, the calling thread paints every band.
+  void Run(int count, const std::function<void(int)>& band) {
+    std::unique_lock use(_use, std::try_to_lock);
+    if (!use.owns_lock() || getpid() != _process) {
+      for (int index = 0; index < count; ++index) band(index);
+      return;
+    }
+    {
+      const std::scoped_lock lock(_mutex);
+      _band = &band;
+      _count = count;
+      _next = 1;
+      _unfinished = count - 1;
+      while (static_cast<int>(_threads.size()) < count - 1) _threads.emplace_back([this] { Help(); });
+    }
+    _wake.notify_all();
+    band(0);
+    std::unique_lock lock(_mutex);
+    _finished.wait(lock, [this] { return _unfinished == 0; });
+    _band = nullptr;
+  }
+
+ private:
+  BandPainters() = default;
+
+  void Help() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [this] { return _stopping || _next < _count; });
+      if (_stopping) return;
+      const int index = _next++;
+      lock.unlock();
+      (*_band)(index);
+      lock.lock();
+      if (--_unfinished == 0) _finished.notify_one();
+    }
+  }
+
+  std::mutex _use;
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::condition_variable _finished;
+  const std::function<void(int)>* _band = nullptr;
+  int _count = 0;
+  int _next = 0;
+  int _unfinished = 0;
+  bool _stopping = false;
+  std::vector<std::thread> _threads;
+  const pid_t _process = getpid();
+};
+
 }  // namespace
 
 PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
@@ -332,7 +411,7 @@ PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
 
 void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
   // A pixel's colour does not depend on the area that it is painted in, so the rows of a large
-  // area are shared out to threads of their own, which all leave before this returns.
+  // area are shared out to helper threads, which have all finished before this returns.
   std::int64_t pixels = static_cast<std::int64_t>(area.width) * area.height;
   for (const DrawCommand& command : list) {
     const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
@@ -350,11 +429,8 @@ void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
     const int bottom = area.y + area.height * (index + 1) / threads;
     scratches.emplace_back(list, bands.emplace_back(area.x, top, area.width, bottom - top), target);
   }
-  const auto band = [&](int index) { PaintBand(list, bands[index], target, scratches[index]); };
-  std::vector<std::jthread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads - 1));
-  for (int index = 1; index < threads; ++index) helpers.emplace_back(band, index);
-  band(0);
+  BandPainters::Instance().Run(
+      threads, [&](int index) { PaintBand(list, bands[index], target, scratches[index]); });
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/scene/component.h"
 
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #include "base/log.h"
@@ -9,27 +7,6 @@
 #include "engine/scene/world.h"
 
 namespace engine {
-namespace {
-
-using Question = std::pair<const std::type_info*, bool (*)(const Component&)>;
-
-struct QuestionHash {
-  std::size_t operator()(const Question& question) const {
-    return std::hash<const void*>()(question.first) * 31 +
-           std::hash<const void*>()(reinterpret_cast<const void*>(question.second));
-  }
-};
-
-}  // namespace
-
-bool detail::Passes(const Component& component, bool (*test)(const Component&)) {
-  // Facts about classes, true in every run, so they outlive it; each thread keeps its own.
-  thread_local std::unordered_map<Question, bool, QuestionHash> answers;
-  const Question question{&typeid(component), test};
-  const auto known = answers.find(question);
-  return known != answers.end() ? known->second
-                                : answers.emplace(question, test(component)).first->second;
-}
 
 Object& Component::Owner() const { return base::Require(_owner, "The component's object"); }
 

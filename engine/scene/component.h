@@ -3,7 +3,10 @@
 // An exception that leaves a callback or a routine is logged, and the frame goes on.
 #pragma once
 
+#include <array>
 #include <concepts>
+#include <cstdint>
+#include <typeinfo>
 
 #include "base/handle.h"
 #include "base/task.h"
@@ -76,9 +79,25 @@ class Component : public base::Trackable {
 };
 
 namespace detail {
-// Whether `component` passes `test`, which looks at its class alone: asked once for each class of
-// component and each test.
-bool Passes(const Component& component, bool (*test)(const Component&));
+// Remembers, for each class of component a thread has met, whether it passes one test that looks
+// at the class alone. A slot holds one class; another that falls on it is asked again.
+class ClassMemo {
+ public:
+  template <class Test>
+  bool Passes(const std::type_info& type, Test&& test) {
+    Slot& slot = _slots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kSlots];
+    if (slot.type != &type) slot = {&type, test()};
+    return slot.passes;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool passes = false;
+  };
+  std::array<Slot, kSlots> _slots{};
+};
 }  // namespace detail
 
 // The component as a T, or null. The frame's walks over the scene ask this of every component, and
@@ -86,10 +105,12 @@ bool Passes(const Component& component, bool (*test)(const Component&));
 // class of component.
 template <std::derived_from<Component> T>
 T* As(Component* component) {
-  constexpr auto kIsOne = [](const Component& tested) {
-    return dynamic_cast<const T*>(&tested) != nullptr;
-  };
-  return component && detail::Passes(*component, kIsOne) ? static_cast<T*>(component) : nullptr;
+  if (!component) return nullptr;
+  thread_local detail::ClassMemo memo;
+  const bool isOne = memo.Passes(typeid(*component), [component] {
+    return dynamic_cast<const T*>(component) != nullptr;
+  });
+  return isOne ? static_cast<T*>(component) : nullptr;
 }
 
 template <std::derived_from<Component> T>

@@ -1,5 +1,7 @@
 #include "engine/scene/object.h"
 
+#include <utility>
+
 #include "base/log.h"
 #include "engine/scene/world.h"
 
@@ -105,10 +107,21 @@ Transform Object::ToParent(const Rect& parentRect) const {
   return Transform::Of(AnchorPoint(parentRect) + _position, _scale, _rotation);
 }
 
-Transform Object::ToWorld() const {
-  const Transform toParent = ToParent(ParentRect());
-  return _parent ? _parent->ToWorld() * toParent : toParent;
+namespace {
+
+// The object's way into the world and its rectangle, worked out from the root down, so that each
+// rectangle on the way is worked out once.
+std::pair<Transform, Rect> Placement(const Object& object) {
+  if (const Object* parent = object.Parent()) {
+    const auto [toWorld, rect] = Placement(*parent);
+    return {toWorld * object.ToParent(rect), object.LocalRect(rect)};
+  }
+  return {object.ToParent({}), object.LocalRect(Rect{})};
 }
+
+}  // namespace
+
+Transform Object::ToWorld() const { return Placement(*this).first; }
 
 void Object::SetWorldPosition(Vec2 position) {
   SetLocalPosition(_parent ? _parent->ToWorld().Inverse().Point(position) : position);
