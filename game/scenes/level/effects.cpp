@@ -64,20 +64,24 @@ Node Confetti(Vec2 position, float degrees) {
                                      .drag = 2.2F});
 }
 
+// A level makes two marks for each zone in the frame that starts it, so the runner's recipe is
+// made once.
 void OutlineMark(Object& root) {
+  static const Node kRunner =
+      Node("Runner")
+          .With<ParticleSystem>(Emission{.colors = {kGold, kAmber, kLight, kAmber},
+                                         .perSecond = 170,
+                                         .life = {0.45F, 0.8F},
+                                         .size = {7, 14},
+                                         .speed = {0, 12},
+                                         .playsOnEnable = false})
+          .Children({Spark(34).Inactive()});
   auto& line = root.Add<LineRenderer>(std::vector<LineRenderer::Stroke>{
       {kShadow.WithAlpha(0.3F), 13}, {kLight, 10}, {kGreen, 5.5F}});
   auto& mark = root.Add<Mark>();
   mark.Shown += {&mark, [&] { mark.StartRoutine(SwellOutline(line)); }};
-  Node("Runner")
-      .With<ParticleSystem>(Emission{.colors = {kGold, kAmber, kLight, kAmber},
-                                     .perSecond = 170,
-                                     .life = {0.45F, 0.8F},
-                                     .size = {7, 14},
-                                     .speed = {0, 12},
-                                     .playsOnEnable = false})
-      .Children({Spark(34).Inactive().As(root.Add<ShownWhileHinted>().spark)})
-      .BuildUnder(root);
+  auto& hinted = root.Add<ShownWhileHinted>();
+  hinted.spark = kRunner.BuildUnder(root).Children().at(0).get();
 }
 
 void FindBurst(Object& root) {
