@@ -20,8 +20,9 @@ constexpr Pixel kOpaqueBlack = 0xFF000000;
 constexpr std::uint32_t kFull = 256;
 constexpr std::uint32_t kEvenBytes = 0x00FF00FF;
 // Below this many pixels painted, counting every command that touches one, a thread of its own
-// costs more than it saves.
+// costs more than it saves; a band is a share of that, but no fewer rows than this.
 constexpr std::int64_t kPixelsPerThread = 50'000;
+constexpr int kBandsPerThread = 4;
 constexpr int kRowsPerThread = 16;
 // From this width on, a soft edge covers most of its box.
 constexpr float kWideEdge = 24;
@@ -101,12 +102,14 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
 
 // What painting an area works in. It is made by the thread that shares the area out, since memory
 // that a helper thread takes would stay with the allocator's arena for that thread.
+// `reach` holds the pixels of each command of the list.
 struct Scratch {
-  Scratch(const DrawList& list, const PixelRect& area, const Bitmap& target) : colors(area.width) {
+  Scratch(const DrawList& list, std::span<const PixelRect> reach, const PixelRect& area)
+      : colors(area.width) {
     std::size_t largestLine = 0;
-    for (const DrawCommand& command : list) {
-      const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
-      if (command.line && touched.width > 0 && touched.height > 0) {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+      const PixelRect touched = Intersection(reach[index], area);
+      if (list[index].line && touched.width > 0 && touched.height > 0) {
         largestLine =
             std::max(largestLine, static_cast<std::size_t>(touched.width) * touched.height);
       }
@@ -312,13 +315,16 @@ class Brush {
   float _edge;
 };
 
-void PaintBand(const DrawList& list, const PixelRect& area, Bitmap& target, Scratch& scratch) {
+void PaintBand(const DrawList& list, std::span<const PixelRect> reach, const PixelRect& area,
+               Bitmap& target, Scratch& scratch) {
   for (int y = area.y; y < area.y + area.height; ++y) {
     std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
   }
-  for (const DrawCommand& command : list) {
-    const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
-    if (touched.width > 0 && touched.height > 0) Brush(command, touched, target, scratch).Paint();
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    const PixelRect touched = Intersection(reach[index], area);
+    if (touched.width > 0 && touched.height > 0) {
+      Brush(list[index], touched, target, scratch).Paint();
+    }
   }
 }
 
@@ -343,26 +349,24 @@ class BandPainters {
     for (std::thread& thread : _threads) thread.join();
   }
 
-  // Runs band(0) to band(count - 1), the first on the calling thread, and returns once all have
-  // run. When another thread is painting with the helpers, or in a child process that has none of
-  // its parent's threads, the calling thread paints every band.
-  void Run(int count, const std::function<void(int)>& band) {
+  // Runs band(0) to band(count - 1) on the calling thread and up to `helpers` others, each taking
+  // the next band that is left, and returns once all have run. When another thread is painting
+  // with the helpers, or in a child process that has none of its parent's threads, the calling
+  // thread paints every band.
+  void Run(int count, int helpers, const std::function<void(int)>& band) {
     std::unique_lock use(_use, std::try_to_lock);
     if (!use.owns_lock() || getpid() != _process) {
       for (int index = 0; index < count; ++index) band(index);
       return;
     }
-    {
-      const std::scoped_lock lock(_mutex);
-      _band = &band;
-      _count = count;
-      _next = 1;
-      _unfinished = count - 1;
-      while (static_cast<int>(_threads.size()) < count - 1) _threads.emplace_back([this] { Help(); });
-    }
-    _wake.notify_all();
-    band(0);
     std::unique_lock lock(_mutex);
+    _band = &band;
+    _count = count;
+    _next = 0;
+    _unfinished = count;
+    while (static_cast<int>(_threads.size()) < helpers) _threads.emplace_back([this] { Help(); });
+    _wake.notify_all();
+    while (_next < _count) PaintNext(lock);
     _finished.wait(lock, [this] { return _unfinished == 0; });
     _band = nullptr;
   }
@@ -375,12 +379,17 @@ class BandPainters {
     for (;;) {
       _wake.wait(lock, [this] { return _stopping || _next < _count; });
       if (_stopping) return;
-      const int index = _next++;
-      lock.unlock();
-      (*_band)(index);
-      lock.lock();
-      if (--_unfinished == 0) _finished.notify_one();
+      PaintNext(lock);
     }
+  }
+
+  // Takes the next band and paints it with the lock let go.
+  void PaintNext(std::unique_lock<std::mutex>& lock) {
+    const int index = _next++;
+    lock.unlock();
+    (*_band)(index);
+    lock.lock();
+    if (--_unfinished == 0) _finished.notify_one();
   }
 
   std::mutex _use;
@@ -409,28 +418,75 @@ PixelRect PixelsOf(const Rect& rect, const Bitmap& target) {
   return {left, target.height - top, right - left, top - bottom};
 }
 
-void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
-  // A pixel's colour does not depend on the area that it is painted in, so the rows of a large
-  // area are shared out to helper threads, which have all finished before this returns.
-  std::int64_t pixels = static_cast<std::int64_t>(area.width) * area.height;
-  for (const DrawCommand& command : list) {
-    const PixelRect touched = Intersection(PixelsOf(command.Bounds(), target), area);
-    if (touched.width > 0 && touched.height > 0) {
-      pixels += static_cast<std::int64_t>(touched.width) * touched.height;
+std::vector<PixelRect> Rasterize(const DrawList& list, const std::vector<PixelRect>& areas,
+                                 Bitmap& target) {
+  // Areas that share a pixel are painted as one, so that no pixel has two painters at once.
+  std::vector<PixelRect> disjoint;
+  for (PixelRect added : areas) {
+    if (added.width <= 0 || added.height <= 0) continue;
+    for (auto area = disjoint.begin(); area != disjoint.end();) {
+      const PixelRect shared = Intersection(*area, added);
+      if (shared.width <= 0 || shared.height <= 0) {
+        ++area;
+        continue;
+      }
+      const int x = std::min(area->x, added.x);
+      const int y = std::min(area->y, added.y);
+      added = {x, y, std::max(area->x + area->width, added.x + added.width) - x,
+               std::max(area->y + area->height, added.y + added.height) - y};
+      disjoint.erase(area);
+      area = disjoint.begin();
+    }
+    disjoint.push_back(added);
+  }
+
+  // A pixel's colour does not depend on the area that it is painted in, so the rows of the areas
+  // are shared out in bands to helper threads, which have all finished before this returns. What
+  // costs most often lies in a few rows, such as a popup's soft shadow, so each thread takes
+  // several bands, one after another, and none is left with the dear ones alone.
+  std::vector<PixelRect> reach;
+  reach.reserve(list.size());
+  for (const DrawCommand& command : list) reach.push_back(PixelsOf(command.Bounds(), target));
+  std::vector<std::int64_t> costs;
+  std::int64_t cost = 0;
+  for (const PixelRect& area : disjoint) {
+    std::int64_t pixels = static_cast<std::int64_t>(area.width) * area.height;
+    for (const PixelRect& commandPixels : reach) {
+      const PixelRect touched = Intersection(commandPixels, area);
+      if (touched.width > 0 && touched.height > 0) {
+        pixels += static_cast<std::int64_t>(touched.width) * touched.height;
+      }
+    }
+    cost += costs.emplace_back(pixels);
+  }
+  const int threads = static_cast<int>(
+      std::clamp<std::int64_t>(cost / kPixelsPerThread, 1,
+                               std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads)));
+  std::vector<PixelRect> bands;
+  for (std::size_t index = 0; index < disjoint.size(); ++index) {
+    const PixelRect& area = disjoint[index];
+    const std::int64_t most =
+        std::clamp(area.height / kRowsPerThread, 1, threads * kBandsPerThread);
+    const int count = threads == 1
+                          ? 1
+                          : static_cast<int>(std::clamp<std::int64_t>(
+                                costs[index] * kBandsPerThread / kPixelsPerThread, 1, most));
+    for (int band = 0; band < count; ++band) {
+      const int top = area.y + area.height * band / count;
+      const int bottom = area.y + area.height * (band + 1) / count;
+      bands.push_back({area.x, top, area.width, bottom - top});
     }
   }
-  const int threads = std::clamp(
-      std::min(static_cast<int>(pixels / kPixelsPerThread), area.height / kRowsPerThread), 1,
-      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads)));
-  std::vector<PixelRect> bands;
   std::vector<Scratch> scratches;
-  for (int index = 0; index < threads; ++index) {
-    const int top = area.y + area.height * index / threads;
-    const int bottom = area.y + area.height * (index + 1) / threads;
-    scratches.emplace_back(list, bands.emplace_back(area.x, top, area.width, bottom - top), target);
-  }
-  BandPainters::Instance().Run(
-      threads, [&](int index) { PaintBand(list, bands[index], target, scratches[index]); });
+  for (const PixelRect& band : bands) scratches.emplace_back(list, reach, band);
+  BandPainters::Instance().Run(static_cast<int>(bands.size()), threads - 1, [&](int index) {
+    PaintBand(list, reach, bands[index], target, scratches[index]);
+  });
+  return disjoint;
+}
+
+void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target) {
+  Rasterize(list, std::vector<PixelRect>{area}, target);
 }
 
 }  // namespace engine

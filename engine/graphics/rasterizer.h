@@ -1,6 +1,8 @@
 // Turns draw commands into pixels with smooth edges. Any thread.
 #pragma once
 
+#include <vector>
+
 #include "engine/graphics/draw_list.h"
 #include "engine/graphics/renderer.h"
 
@@ -11,5 +13,9 @@ PixelRect PixelsOf(const Rect& rect, const Bitmap& target);
 
 // Paints `area` anew, on black.
 void Rasterize(const DrawList& list, const PixelRect& area, Bitmap& target);
+// Paints the areas anew, on black, all at once; areas that overlap are painted as the rectangle
+// around them. Gives the areas painted, which share no pixel.
+std::vector<PixelRect> Rasterize(const DrawList& list, const std::vector<PixelRect>& areas,
+                                 Bitmap& target);
 
 }  // namespace engine

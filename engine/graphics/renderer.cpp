@@ -26,12 +26,8 @@ std::vector<PixelRect> Renderer::Paint() {
     changed = ChangedAreas(_painted, _prepared);
   }
   std::vector<PixelRect> areas;
-  for (const Rect& rect : changed) {
-    const PixelRect area = PixelsOf(rect, _picture);
-    if (area.width <= 0 || area.height <= 0) continue;
-    Rasterize(_prepared, area, _picture);
-    areas.push_back(area);
-  }
+  for (const Rect& rect : changed) areas.push_back(PixelsOf(rect, _picture));
+  areas = Rasterize(_prepared, areas, _picture);
   _painted = _prepared;
   return areas;
 }

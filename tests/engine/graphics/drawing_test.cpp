@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,27 @@ TEST(Rasterizer, AnAreaPaintedAtOnceMatchesItPaintedARowAtATime) {
   for (int row = 0; row < 760; ++row) Rasterize(list, {0, row, 800, 1}, byRows);
   EXPECT_TRUE(atOnce.pixels == byRows.pixels);
   EXPECT_NE(atOnce.Row(380)[400], atOnce.Row(10)[10]) << "the commands left marks";
+
+  // Several areas at once, two of them overlapping: those two are painted as the rectangle
+  // around them, and every pixel painted is as it is in the whole.
+  Bitmap inAreas(800, 760);
+  const std::vector<PixelRect> painted =
+      Rasterize(list, {{0, 0, 300, 200}, {200, 100, 400, 500}, {650, 600, 150, 160}}, inAreas);
+  ASSERT_EQ(painted.size(), 2U);
+  const auto within = [&](int x, int y) {
+    return std::ranges::any_of(painted, [&](const PixelRect& area) {
+      return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+    });
+  };
+  int compared = 0;
+  for (int y = 0; y < 760; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (!within(x, y)) continue;
+      ASSERT_EQ(inAreas.Row(y)[x], atOnce.Row(y)[x]) << x << ", " << y;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 600 * 600 + 150 * 160) << "the overlapping two became one";
 }
 
 TEST_F(Drawing, ArtAtANewSizeShowsANearOneUntilAWorkerHasRasterisedIt) {
