@@ -107,9 +107,8 @@ template <std::derived_from<Component> T>
 T* As(Component* component) {
   if (!component) return nullptr;
   thread_local detail::ClassMemo memo;
-  const bool isOne = memo.Passes(typeid(*component), [component] {
-    return dynamic_cast<const T*>(component) != nullptr;
-  });
+  const bool isOne = memo.Passes(
+      typeid(*component), [component] { return dynamic_cast<const T*>(component) != nullptr; });
   return isOne ? static_cast<T*>(component) : nullptr;
 }
 
