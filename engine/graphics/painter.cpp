@@ -124,10 +124,16 @@ void Painter::DrawBitmap(std::shared_ptr<const Bitmap> bitmap, const Rect& rect,
 }
 
 int Painter::Resolution(float length) const {
-  float pixels = length * std::max(_state.toWindow.right.Length(), _state.toWindow.up.Length());
+  const Transform& map = _state.toWindow;
+  if (length == _resolution.length && map.right == _resolution.right && map.up == _resolution.up) {
+    return _resolution.pixels;
+  }
+  float pixels = length * std::max(map.right.Length(), map.up.Length());
   if (pixels < kFineArtPixels) pixels *= kOversampling;
   pixels = pixels > 8 ? std::min(pixels, kMaxResolution) : 8;
-  return static_cast<int>(std::exp2(std::ceil(std::log2(pixels) * 2) / 2));
+  _resolution = {map.right, map.up, length,
+                 static_cast<int>(std::exp2(std::ceil(std::log2(pixels) * 2) / 2))};
+  return _resolution.pixels;
 }
 
 void Painter::Add(DrawCommand command) {

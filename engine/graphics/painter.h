@@ -71,6 +71,13 @@ class Painter {
 
   DrawList& _list;
   State _state;
+  // The last question to Resolution() and its answer: every glyph of a text asks the same.
+  mutable struct {
+    Vec2 right;
+    Vec2 up;
+    float length = -1;
+    int pixels = 0;
+  } _resolution;
 };
 
 }  // namespace engine

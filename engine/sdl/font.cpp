@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include <SDL_rwops.h>
 #include <SDL_ttf.h>
@@ -159,6 +159,23 @@ class Face {
   std::optional<float> _bars;
 };
 
+// Mixes a key of a few small numbers into one. The frame looks up every glyph that it draws.
+struct KeyHash {
+  template <class... Part>
+  std::size_t operator()(const std::tuple<Part...>& key) const {
+    std::uint64_t mixed = 0;
+    std::apply(
+        [&mixed](const Part&... part) {
+          ((mixed = (mixed ^ static_cast<std::uint64_t>(part)) * 0x9E3779B97F4A7C15ULL), ...);
+        },
+        key);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
+template <class Value, class... Key>
+using Cache = std::unordered_map<std::tuple<Key...>, Value, KeyHash>;
+
 struct Fonts {
   Face& For(char32_t character, FontWeight weight) {
     Face& face = weight == FontWeight::Bold ? bold : regular;
@@ -168,9 +185,9 @@ struct Fonts {
   Face regular{LOOKALIKE_FONT_REGULAR};
   Face bold{LOOKALIKE_FONT_BOLD};
   Face chinese{LOOKALIKE_FONT_CHINESE};
-  std::map<std::tuple<char32_t, FontWeight>, float> advances;
-  std::map<std::tuple<char32_t, char32_t, FontWeight>, float> kernings;
-  std::map<std::tuple<char32_t, FontWeight, int>, Glyph> glyphs;
+  Cache<float, char32_t, FontWeight> advances;
+  Cache<float, char32_t, char32_t, FontWeight> kernings;
+  Cache<Glyph, char32_t, FontWeight, int> glyphs;
 };
 
 template <class Map, class Make>
