@@ -4,9 +4,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -360,15 +362,26 @@ class BandPainters {
       return;
     }
     std::unique_lock lock(_mutex);
+    try {
+      while (static_cast<int>(_threads.size()) < helpers) _threads.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      // Painted with the threads there are, or by this one alone.
+    }
     _band = &band;
     _count = count;
     _next = 0;
     _unfinished = count;
-    while (static_cast<int>(_threads.size()) < helpers) _threads.emplace_back([this] { Help(); });
     _wake.notify_all();
-    while (_next < _count) PaintNext(lock);
+    std::exception_ptr failure;
+    try {
+      while (_next < _count) PaintNext(lock);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The helpers hold `band` until the last of them is done.
     _finished.wait(lock, [this] { return _unfinished == 0; });
     _band = nullptr;
+    if (failure) std::rethrow_exception(failure);
   }
 
  private:
@@ -387,9 +400,15 @@ class BandPainters {
   void PaintNext(std::unique_lock<std::mutex>& lock) {
     const int index = _next++;
     lock.unlock();
-    (*_band)(index);
+    std::exception_ptr failure;
+    try {
+      (*_band)(index);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     lock.lock();
     if (--_unfinished == 0) _finished.notify_one();
+    if (failure) std::rethrow_exception(failure);
   }
 
   std::mutex _use;
