@@ -41,8 +41,15 @@ Value Cell(sqlite3_stmt* statement, int column) {
 
 // A connection closed while a statement is kept closes once the statement is finalised.
 Database::Database(const Path& file) : _connection(nullptr, sqlite3_close_v2) {
+  // Every allocation would otherwise take a process-wide lock to keep figures that nothing reads.
+  // This can only be set before the library starts, that is before the first connection, and every
+  // connection is made here.
+  [[maybe_unused]] static const int noMemoryFigures = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* opened = nullptr;
-  const int status = sqlite3_open(file.c_str(), &opened);
+  // One thread at a time uses a connection, so its own lock would only cost each call.
+  const int status =
+      sqlite3_open_v2(file.c_str(), &opened,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   _connection.reset(opened);
   Check(status);
   sqlite3_busy_timeout(opened, kBusyTimeoutMs);
