@@ -29,10 +29,12 @@ class Database {
  public:
   explicit Database(const Path& file);
 
-  // Runs one statement with `arguments` in place of its question marks, and gives its rows. Cells
-  // are null, 64-bit integers, doubles, text or bytes. Each statement is compiled once and kept,
-  // as the same few are run over and over.
+  // Runs one statement with `arguments` in place of its first question marks and null in place of
+  // the others, and gives its rows. Cells are null, 64-bit integers, doubles, text or bytes. Each
+  // statement is compiled once and kept, as the same few are run over and over.
   std::vector<List> Run(const char* statement, const List& arguments = {});
+  // Compiles a statement ahead of its first Run().
+  void Prepare(const char* statement) { Prepared(statement); }
   // Keeps everything that `statements` does, or nothing when it throws.
   void Transaction(const std::function<void()>& statements);
 

@@ -1,9 +1,11 @@
 #include "engine/storage/settings.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "base/convert.h"
 #include "base/database.h"
@@ -13,11 +15,28 @@
 namespace engine {
 namespace {
 
+// A save writes its keys several rows to a statement, as each statement costs more than a row.
+// Places left without a row stay null and add nothing. A key that is there already keeps its row,
+// so its index entry is left as it is.
+constexpr std::size_t kRowsAtOnce = 8;
+
+const char* Upsert() {
+  static const std::string statement = [] {
+    std::string made = "INSERT INTO settings SELECT column1, column2 FROM (VALUES(?, ?)";
+    for (std::size_t row = 1; row < kRowsAtOnce; ++row) made += ", (?, ?)";
+    return made +
+           ") WHERE column1 IS NOT NULL ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  }();
+  return statement.c_str();
+}
+
 struct Store {
   // Also the way back after a start with no room: what was written meanwhile wins over the file.
   void Connect() {
     base::Database opened(file);
     opened.Run("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)");
+    // Compiled now, so that the first save costs its frame no more than the others.
+    opened.Prepare(Upsert());
     for (const base::List& row : opened.Run("SELECT key, value FROM settings")) {
       const std::string key = base::ToText(row[0]);
       if (!unsaved.contains(key)) values[key] = row[1];
@@ -42,13 +61,19 @@ struct Store {
   void WriteUnsaved() {
     if (!database) Connect();
     database->Transaction([this] {
+      std::vector<base::Value> rows;
+      rows.reserve(2 * std::min(unsaved.size(), kRowsAtOnce));
+      const auto writeRows = [&] { database->Run(Upsert(), base::List(std::exchange(rows, {}))); };
       for (const std::string& key : unsaved) {
         if (const auto entry = values.find(key); entry != values.end()) {
-          database->Run("INSERT OR REPLACE INTO settings VALUES(?, ?)", {key, entry->second});
+          rows.emplace_back(key);
+          rows.push_back(entry->second);
+          if (rows.size() == 2 * kRowsAtOnce) writeRows();
         } else {
           database->Run("DELETE FROM settings WHERE key = ?", {key});
         }
       }
+      if (!rows.empty()) writeRows();
     });
     unsaved.clear();
   }

@@ -166,10 +166,13 @@ TEST(Database, RunsAKeptStatementAgainWithNewArguments) {
   EXPECT_EQ(rows("a-key").at(0)[0], Value(Bytes{1, 2}));
   EXPECT_TRUE(rows("c-key").empty());
   EXPECT_EQ(rows("d-key").at(0)[0], Value(std::int64_t{6}));
+  // Places left without an argument are null, whatever the run before put there.
+  database.Run("INSERT INTO t VALUES(?, ?)", {"e-key"});
+  EXPECT_EQ(rows("e-key").at(0)[0], Value());
 
   // A store moves its open database into place, kept statements and all.
   Database moved = std::move(database);
-  EXPECT_EQ(moved.Run("SELECT COUNT(*) FROM t")[0][0], Value(std::int64_t{3}));
+  EXPECT_EQ(moved.Run("SELECT COUNT(*) FROM t")[0][0], Value(std::int64_t{4}));
   moved = Database(dir / "other.db");
   EXPECT_THROW(moved.Run("SELECT COUNT(*) FROM t"), DatabaseError);
 }

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <fmt/core.h>
+
 #include <gtest/gtest.h>
 
 #include "base/database.h"
@@ -28,6 +30,27 @@ TEST(Settings, KeepTheirTypesAcrossRuns) {
   Settings::DeleteAll();
   engine.Restart();
   EXPECT_FALSE(Settings::HasKey("number"));
+}
+
+// A save writes its keys several to a statement: each key is kept once, with its latest value.
+TEST(Settings, ASaveOfManyKeysKeepsEachOnceWithItsLatestValue) {
+  TestEngine engine;
+  const auto key = [](int number) { return fmt::format("key{0}", number); };
+  for (int number = 0; number < 20; ++number) Settings::SetInt(key(number), number);
+  ASSERT_TRUE(Settings::Save());
+  for (int number = 0; number < 20; number += 2) Settings::SetString(key(number), key(number));
+  Settings::DeleteKey(key(19));
+  Settings::SetInt(key(20), 20);
+  ASSERT_TRUE(Settings::Save());
+  EXPECT_EQ(base::Database(engine.dataDir / "settings.db")
+                .Run("SELECT COUNT(*) FROM settings WHERE key LIKE 'key%'")[0][0],
+            base::Value(std::int64_t{20}));
+  engine.Restart();
+  for (int number = 0; number < 19; number += 2)
+    EXPECT_EQ(Settings::GetString(key(number)), key(number));
+  for (int number = 1; number < 19; number += 2) EXPECT_EQ(Settings::GetInt(key(number)), number);
+  EXPECT_FALSE(Settings::HasKey(key(19)));
+  EXPECT_EQ(Settings::GetInt(key(20)), 20);
 }
 
 TEST(Settings, AKillKeepsWhatWasSavedAndNothingOfAnUnfinishedGroup) {
