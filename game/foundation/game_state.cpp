@@ -1,6 +1,8 @@
 #include "game/foundation/game_state.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 #include "base/compression.h"
 #include "base/digest.h"
@@ -17,10 +19,18 @@ constexpr std::string_view kPlainStart = "[{\"";
 
 std::string Serialize(const std::vector<LevelState>& states) {
   std::string json = "[";
+  const auto add = [&json](std::string_view name, int number) {
+    json += name;
+    char digits[16];
+    json.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  };
   for (const LevelState& state : states) {
     if (json.size() > 1) json += ',';
-    json += fmt::format(R"({{"ind":{},"c":{},"m1":{},"m2":{}}})", state.ind, state.c, state.m1,
-                        state.m2);
+    add(R"({"ind":)", state.ind);
+    add(R"(,"c":)", state.c);
+    add(R"(,"m1":)", state.m1);
+    add(R"(,"m2":)", state.m2);
+    json += '}';
   }
   return json += ']';
 }
@@ -34,6 +44,9 @@ LevelState LevelState::FromJson(const base::Map& record) {
 
 void GameState::Load() {
   LevelStates = Parse(GetDecompressedJson()).value_or(std::vector<LevelState>());
+  // Setting the compressor up costs more than a save compresses: done here, it spares the first
+  // win of the run.
+  base::Gzip({});
 }
 
 void GameState::Save() {
