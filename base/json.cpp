@@ -1,7 +1,9 @@
 #include "base/json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include <fmt/core.h>
@@ -101,56 +103,100 @@ std::string Dump(const Json& tree, int indent) {
   return tree.dump(indent > 0 ? indent : -1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Writes into the storage of a string, which grows by doubling and is cut to what was written
+// when the writer goes, so that each piece costs a few stores rather than a call into the string.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : _out(out), _size(out.size()) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { _out.resize(_size); }
+
+  // Where the next `count` bytes go; Advance() says how many were written.
+  char* Room(std::size_t count) {
+    // Beyond its capacity, the string grows by at least double.
+    if (_out.size() - _size < count) _out.resize(std::max(_size + count, _out.capacity()));
+    return _out.data() + _size;
+  }
+  void Advance(const char* end) { _size = static_cast<std::size_t>(end - _out.data()); }
+
+  void Put(char c) {
+    *Room(1) = c;
+    ++_size;
+  }
+  void Put(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    _size += text.size();
+  }
+
+ private:
+  std::string& _out;
+  std::size_t _size;
+};
+
 // Printable ASCII needs no escape but for the quote and the backslash; other text goes through the
 // library, which escapes control characters and replaces broken UTF-8.
-void WriteText(std::string_view text, std::string& out) {
-  const bool plain = std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
-  if (!plain) {
-    out += Dump(Json(text), 0);
-    return;
+enum class Byte : char { Plain, Escaped, Other };
+
+constexpr std::array<Byte, 256> kBytes = [] {
+  std::array<Byte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[c] = c == '"' || c == '\\'  ? Byte::Escaped
+               : c >= ' ' && c <= '~' ? Byte::Plain
+                                      : Byte::Other;
   }
-  out += '"';
+  return bytes;
+}();
+
+void WriteText(std::string_view text, Writer& out) {
+  // Nothing counts as written before Advance(), so the library can still take over.
+  char* at = out.Room(2 * text.size() + 2);
+  *at++ = '"';
   for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    const Byte kind = kBytes[static_cast<unsigned char>(c)];
+    if (kind == Byte::Other) return out.Put(Dump(Json(text), 0));
+    if (kind == Byte::Escaped) *at++ = '\\';
+    *at++ = c;
   }
-  out += '"';
+  *at++ = '"';
+  out.Advance(at);
 }
 
 // What is written most, maps and lists of text and whole numbers, is written straight, in the bytes
 // that the library gives for it; the rest goes through the library's tree.
-void WriteCompact(const Value& value, std::string& out) {
+void WriteCompact(const Value& value, Writer& out) {
   value.Visit(Overloaded{
       [&](const Map& map) {
-        out += '{';
+        out.Put('{');
         bool first = true;
         for (const auto& [key, member] : map) {
-          if (!std::exchange(first, false)) out += ',';
+          if (!std::exchange(first, false)) out.Put(',');
           WriteText(key, out);
-          out += ':';
+          out.Put(':');
           WriteCompact(member, out);
         }
-        out += '}';
+        out.Put('}');
       },
       [&](const List& list) {
-        out += '[';
+        out.Put('[');
         bool first = true;
         for (const Value& element : list) {
-          if (!std::exchange(first, false)) out += ',';
+          if (!std::exchange(first, false)) out.Put(',');
           WriteCompact(element, out);
         }
-        out += ']';
+        out.Put(']');
       },
       [&](const std::string& text) { WriteText(text, out); },
-      [&](std::nullptr_t) { out += "null"; },
-      [&](bool flag) { out += flag ? "true" : "false"; },
+      [&](std::nullptr_t) { out.Put("null"); },
+      [&](bool flag) { out.Put(flag ? "true" : "false"); },
       [&]<class T>(const T& number)
         requires std::is_integral_v<T> && (!std::is_same_v<T, char16_t>)
       {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, std::end(digits), number).ptr);
+        constexpr std::size_t kLongest = 20;
+        char* at = out.Room(kLongest);
+        out.Advance(std::to_chars(at, at + kLongest, number).ptr);
       },
-      [&](const auto&) { out += Dump(ToTree(value), 0); },
+      [&](const auto&) { out.Put(Dump(ToTree(value), 0)); },
       });
 }
 
@@ -165,8 +211,18 @@ Value ParseJson(std::string_view text) {
 std::string ToJson(const Value& value, int indent) {
   if (indent > 0) return Dump(ToTree(value), indent);
   std::string out;
-  WriteCompact(value, out);
+  AppendJson(value, out);
   return out;
+}
+
+void AppendJson(const Value& value, std::string& out) {
+  Writer writer(out);
+  WriteCompact(value, writer);
+}
+
+void AppendJsonText(std::string_view text, std::string& out) {
+  Writer writer(out);
+  WriteText(text, writer);
 }
 
 }  // namespace base

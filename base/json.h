@@ -18,4 +18,9 @@ Value ParseJson(std::string_view text);
 // stands on its own line.
 std::string ToJson(const Value& value, int indent = 0);
 
+// What ToJson() gives without an indent, added to the end of `out`; AppendJsonText() writes text as
+// a string value would be.
+void AppendJson(const Value& value, std::string& out);
+void AppendJsonText(std::string_view text, std::string& out);
+
 }  // namespace base

@@ -68,6 +68,7 @@ TEST(Json, WritesEveryKindAsTheStandardAsks) {
        R"({"a\"b\\":-5,"u":18446744073709551615})"},
       {List{nullptr, false, std::int16_t{7}, Map(), List()}, R"([null,false,7,{},[]])"},
       {"tab\tbell\x07", R"("tab\tbell\u0007")"},
+      {"\"q\\\n", R"("\"q\\\n")"},
       {"ж\xC0", "\"ж\uFFFD\""},
       {List{0.5F, 100.0, u'ж'}, R"([0.5,100.0,"ж"])"},
       {ToBytes("a"), R"("YQ==")"}};
