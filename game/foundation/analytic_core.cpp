@@ -128,8 +128,11 @@ void AnalyticCore::AddCommonProperties(base::Map& properties) {
 }
 
 void AnalyticCore::TrackEvent(const std::string& name, const base::Map& properties) {
+  Track(name, properties.Clone());
+}
+
+void AnalyticCore::Track(const std::string& name, base::Map all) {
   if (name.empty()) return;
-  base::Map all = properties.Clone();
   AddCommonProperties(all);
   Metrics().ReportEvent(name, all);
   if (name == "Level finish" || name == "Level start") Metrics().SendEventsBuffer();

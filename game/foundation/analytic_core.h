@@ -129,7 +129,9 @@ class AnalyticCore : public Component,
   // Whether the product analytics is on. It is started here when it was switched on late.
   bool Gate();
   void SetProperty(Text name, const base::Value& value);
-  void Cast(const std::string& name, Text label, const base::Map& properties = {});
+  // `all` is the event's own, and gains the common properties.
+  void Track(const std::string& name, base::Map all);
+  void Cast(const std::string& name, Text label, base::Map properties = {});
   Routine SetQuarnServicesAnalyticsTracker();
 
   sdk::ProductAnalytics* _amplitude = nullptr;

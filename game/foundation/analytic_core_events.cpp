@@ -40,9 +40,9 @@ FormatNames NamesOf(AdFormat format) {
 
 }  // namespace
 
-void AnalyticCore::Cast(const std::string& name, Text label, const base::Map& properties) {
+void AnalyticCore::Cast(const std::string& name, Text label, base::Map properties) {
   Log::Info(kEventLine, label);
-  TrackEvent(name, properties);
+  Track(name, std::move(properties));
 }
 
 void AnalyticCore::CastWindowShown(Text type) {
@@ -86,11 +86,13 @@ void AnalyticCore::CastLevelFinish(Text result, Text type, int level, int stage,
                        {"boosters", boosters},
                        {"misclicks", misclicks},
                        {"imagesVersion", Settings::GetInt(Keys::kImagesVersion)}};
+  properties.Reserve(properties.Count() + 2 * process.levelProcessInfo.size());
   for (int i = 0; const ZoneItem& find : process.levelProcessInfo) {
-    properties.Set(fmt::format("zone{}id", i), find.zoneInd);
-    properties.Set(fmt::format("zone{}time", i++), find.zoneTime);
+    const std::string zone = "zone" + std::to_string(i++);
+    properties.Set(zone + "id", find.zoneInd);
+    properties.Set(zone + "time", find.zoneTime);
   }
-  Cast("Level finish", "УРОВЕНЬ ЗАКОНЧЕН", properties);
+  Cast("Level finish", "УРОВЕНЬ ЗАКОНЧЕН", std::move(properties));
 }
 
 void AnalyticCore::CastAdRevenue(double revenue, Text networkName, Text adUnitIdentifier,
