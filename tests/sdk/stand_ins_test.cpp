@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "base/files.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "net/http.h"
 #include "sdk/ads/local_ads.h"
 #include "sdk/analytics/analytics.h"
@@ -32,6 +34,29 @@ TEST_F(StandIns, EachCallIsOneJsonLine) {
             "\n"
             R"({"service":"metrics","call":"SendEventsBuffer","values":{}})"
             "\n");
+}
+
+// The lines are written on the journal's own thread, from copies taken at each call.
+TEST_F(StandIns, QuittingWritesEveryLineInOrderAsItWasAtItsCall) {
+  base::Map nested{{"n", 0}};
+  const base::Map properties{{"nested", nested}};
+  constexpr int kLines = 300;
+  for (int i = 0; i < kLines; ++i) {
+    nested.Set("n", i);
+    Provided<sdk::Metrics>().ReportEvent("e", properties);
+  }
+  nested.Set("n", -1);
+  Quit();
+
+  std::vector<std::string> lines =
+      base::Split(base::ReadText(dataDir / sdk::Journal::kFileName).value_or(""), '\n');
+  std::erase(lines, "");
+  ASSERT_EQ(std::ssize(lines), kLines);
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_EQ(lines[i], R"({"service":"metrics","call":"ReportEvent","values":{"name":"e",)"
+                        R"("properties":{"nested":{"n":)" +
+                            std::to_string(i) + "}}}}");
+  }
 }
 
 TEST_F(StandIns, KeysStayOutOfTheJournal) {

@@ -65,6 +65,7 @@ TestServices::TestServices()
     : remoteConfig(InstallOverStandIns()), views(Install<sdk::StandInViews, ScriptedViews>()) {}
 
 std::string JournalText() {
+  sdk::Journal::Flush();
   return base::ReadText(engine::Application::PersistentDataPath() / sdk::Journal::kFileName)
       .value_or("");
 }
