@@ -120,6 +120,7 @@ bool AnalyticCore::Gate() {
 }
 
 void AnalyticCore::AddCommonProperties(base::Map& properties) {
+  properties.Reserve(properties.Count() + kCommonProperties);
   properties.Set("day", Settings::GetInt(Keys::kDay));
   properties.Set("installDate", Settings::GetString(Keys::kInstallDate, kNoInstallDate));
   properties.Set("levelBest", Settings::GetInt(Keys::kCurrentLevel, 1));

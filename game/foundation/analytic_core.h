@@ -124,6 +124,8 @@ class AnalyticCore : public Component,
 
  private:
   static sdk::Metrics& Metrics() { return base::Provided<sdk::Metrics>(); }
+  // Adds this many, unless the event has some of them already.
+  static constexpr std::size_t kCommonProperties = 4;
   static void AddCommonProperties(base::Map& properties);
 
   // Whether the product analytics is on. It is started here when it was switched on late.

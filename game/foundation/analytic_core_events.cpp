@@ -86,7 +86,7 @@ void AnalyticCore::CastLevelFinish(Text result, Text type, int level, int stage,
                        {"boosters", boosters},
                        {"misclicks", misclicks},
                        {"imagesVersion", Settings::GetInt(Keys::kImagesVersion)}};
-  properties.Reserve(properties.Count() + 2 * process.levelProcessInfo.size());
+  properties.Reserve(properties.Count() + 2 * process.levelProcessInfo.size() + kCommonProperties);
   for (int i = 0; const ZoneItem& find : process.levelProcessInfo) {
     const std::string zone = "zone" + std::to_string(i++);
     properties.Set(zone + "id", find.zoneInd);

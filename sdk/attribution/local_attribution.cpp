@@ -40,6 +40,7 @@ std::optional<AttributionRecord> LocalAttribution::CurrentAttribution() const {
 
 void LocalAttribution::TrackEvent(const AttributionEvent& event) {
   base::Map parameters;
+  parameters.Reserve(event.callbackParameters.size());
   for (const auto& [name, value] : event.callbackParameters) parameters.Set(name, value);
   kJournal.Record("TrackEvent", {{"event", EventName(event.token)}, {"parameters", parameters}});
 }
