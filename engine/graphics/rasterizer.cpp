@@ -14,6 +14,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -124,13 +128,26 @@ struct Scratch {
   std::vector<float> mask;
 };
 
-// Paints one command into one area.
+// Where a band's rows are painted before they go to the window's picture: a few rows at a time,
+// so that they stay in the painting core's own cache while every command goes over them. Each
+// thread keeps its own, as wide as the widest area that it has painted.
+struct Canvas {
+  Pixel* pixels;
+  // The window's pixels that it stands for.
+  PixelRect rect;
+
+  Pixel* At(int x, int y) const { return pixels + (y - rect.y) * rect.width + (x - rect.x); }
+};
+
+// Paints one command into one area of a canvas.
 class Brush {
  public:
-  Brush(const DrawCommand& command, const PixelRect& area, Bitmap& target, Scratch& scratch)
+  Brush(const DrawCommand& command, const PixelRect& area, const Bitmap& target,
+        const Canvas& canvas, Scratch& scratch)
       : _command(command),
         _area(area),
         _target(target),
+        _canvas(canvas),
         _colors(std::span(scratch.colors).first(area.width)),
         _mask(scratch.mask),
         _toLocal(command.toWindow.Inverse()),
@@ -150,7 +167,7 @@ class Brush {
     return {static_cast<float>(_area.x + column) + 0.5F,
             static_cast<float>(_target.height - _area.y - row) - 0.5F};
   }
-  Pixel* Row(int row) { return _target.Row(_area.y + row) + _area.x; }
+  Pixel* Row(int row) const { return _canvas.At(_area.x, _area.y + row); }
   float ClipCoverage(Vec2 point) const { return Saturated(0.5F - _clip.DistanceTo(point)); }
 
   // The box and the clip are convex, so a row is an edge, a plain stretch, and an edge.
@@ -306,7 +323,8 @@ class Brush {
 
   const DrawCommand& _command;
   PixelRect _area;
-  Bitmap& _target;
+  const Bitmap& _target;
+  const Canvas& _canvas;
   std::span<Pixel> _colors;
   std::vector<float>& _mask;
   Transform _toLocal;
@@ -317,17 +335,46 @@ class Brush {
   float _edge;
 };
 
+constexpr int kCanvasRows = 16;
+
+// Copies the canvas into the picture. The picture is large and is not read again while painting, so
+// on processors that can, its pixels are written past the caches, which keep what the frame uses.
+void CopyOut(const Canvas& canvas, Bitmap& target) {
+  for (int y = canvas.rect.y; y < canvas.rect.y + canvas.rect.height; ++y) {
+    const Pixel* from = canvas.At(canvas.rect.x, y);
+    Pixel* to = target.Row(y) + canvas.rect.x;
+    int count = canvas.rect.width;
+#if defined(__SSE2__)
+    for (; count > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0; --count) *to++ = *from++;
+    for (; count >= 4; count -= 4, to += 4, from += 4) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    }
+#endif
+    std::copy_n(from, count, to);
+  }
+}
+
 void PaintBand(const DrawList& list, std::span<const PixelRect> reach, const PixelRect& area,
                Bitmap& target, Scratch& scratch) {
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    std::fill_n(target.Row(y) + area.x, area.width, kOpaqueBlack);
-  }
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    const PixelRect touched = Intersection(reach[index], area);
-    if (touched.width > 0 && touched.height > 0) {
-      Brush(list[index], touched, target, scratch).Paint();
+  thread_local std::vector<Pixel> rows;
+  rows.resize(static_cast<std::size_t>(area.width) * kCanvasRows);
+  for (int top = area.y; top < area.y + area.height; top += kCanvasRows) {
+    const Canvas canvas{
+        rows.data(), {area.x, top, area.width, std::min(kCanvasRows, area.y + area.height - top)}};
+    std::fill_n(rows.data(), static_cast<std::size_t>(canvas.rect.width) * canvas.rect.height,
+                kOpaqueBlack);
+    for (std::size_t index = 0; index < list.size(); ++index) {
+      const PixelRect touched = Intersection(reach[index], canvas.rect);
+      if (touched.width > 0 && touched.height > 0) {
+        Brush(list[index], touched, target, canvas, scratch).Paint();
+      }
     }
+    CopyOut(canvas, target);
   }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // Threads that paint the bands of large areas, started when first wanted and kept until the
