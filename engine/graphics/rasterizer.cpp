@@ -106,37 +106,36 @@ PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
           std::min(a.y + a.height, b.y + b.height) - y};
 }
 
-// What painting an area works in. It is made by the thread that shares the area out, since memory
-// that a helper thread takes would stay with the allocator's arena for that thread.
-// `reach` holds the pixels of each command of the list.
-struct Scratch {
-  Scratch(const DrawList& list, std::span<const PixelRect> reach, const PixelRect& area)
-      : colors(area.width) {
-    std::size_t largestLine = 0;
-    for (std::size_t index = 0; index < list.size(); ++index) {
-      const PixelRect touched = Intersection(reach[index], area);
-      if (list[index].line && touched.width > 0 && touched.height > 0) {
-        largestLine =
-            std::max(largestLine, static_cast<std::size_t>(touched.width) * touched.height);
-      }
-    }
-    mask.resize(largestLine);
-  }
+constexpr int kCanvasRows = 16;
 
-  std::vector<Pixel> colors;
-  // For lines.
-  std::vector<float> mask;
-};
-
-// Where a band's rows are painted before they go to the window's picture: a few rows at a time,
-// so that they stay in the painting core's own cache while every command goes over them. Each
-// thread keeps its own, as wide as the widest area that it has painted.
+// Where a band's rows are painted before they go to the window's picture: a few rows at a time, so
+// that they stay in the painting core's own cache while every command goes over them.
 struct Canvas {
   Pixel* pixels;
   // The window's pixels that it stands for.
   PixelRect rect;
 
   Pixel* At(int x, int y) const { return pixels + (y - rect.y) * rect.width + (x - rect.x); }
+};
+
+// What a thread paints in. Each thread that paints keeps its own, as wide as the widest area that
+// it has painted and never taller than a canvas.
+struct Scratch {
+  static Scratch& OfThisThread(int width) {
+    thread_local Scratch scratch;
+    const auto pixels = static_cast<std::size_t>(width) * kCanvasRows;
+    if (scratch.rows.size() < pixels) {
+      scratch.rows.resize(pixels);
+      scratch.colors.resize(width);
+      scratch.mask.resize(pixels);
+    }
+    return scratch;
+  }
+
+  std::vector<Pixel> rows;
+  std::vector<Pixel> colors;
+  // For lines.
+  std::vector<float> mask;
 };
 
 // Paints one command into one area of a canvas.
@@ -335,8 +334,6 @@ class Brush {
   float _edge;
 };
 
-constexpr int kCanvasRows = 16;
-
 // Copies the canvas into the picture. The picture is large and is not read again while painting, so
 // on processors that can, its pixels are written past the caches, which keep what the frame uses.
 void CopyOut(const Canvas& canvas, Bitmap& target) {
@@ -355,15 +352,16 @@ void CopyOut(const Canvas& canvas, Bitmap& target) {
   }
 }
 
+// `reach` holds the pixels of each command of the list.
 void PaintBand(const DrawList& list, std::span<const PixelRect> reach, const PixelRect& area,
-               Bitmap& target, Scratch& scratch) {
-  thread_local std::vector<Pixel> rows;
-  rows.resize(static_cast<std::size_t>(area.width) * kCanvasRows);
+               Bitmap& target) {
+  Scratch& scratch = Scratch::OfThisThread(area.width);
   for (int top = area.y; top < area.y + area.height; top += kCanvasRows) {
     const Canvas canvas{
-        rows.data(), {area.x, top, area.width, std::min(kCanvasRows, area.y + area.height - top)}};
-    std::fill_n(rows.data(), static_cast<std::size_t>(canvas.rect.width) * canvas.rect.height,
-                kOpaqueBlack);
+        scratch.rows.data(),
+        {area.x, top, area.width, std::min(kCanvasRows, area.y + area.height - top)}};
+    std::fill_n(scratch.rows.data(),
+                static_cast<std::size_t>(canvas.rect.width) * canvas.rect.height, kOpaqueBlack);
     for (std::size_t index = 0; index < list.size(); ++index) {
       const PixelRect touched = Intersection(reach[index], canvas.rect);
       if (touched.width > 0 && touched.height > 0) {
@@ -543,11 +541,8 @@ std::vector<PixelRect> Rasterize(const DrawList& list, const std::vector<PixelRe
       bands.push_back({area.x, top, area.width, bottom - top});
     }
   }
-  std::vector<Scratch> scratches;
-  for (const PixelRect& band : bands) scratches.emplace_back(list, reach, band);
-  BandPainters::Instance().Run(static_cast<int>(bands.size()), threads - 1, [&](int index) {
-    PaintBand(list, reach, bands[index], target, scratches[index]);
-  });
+  BandPainters::Instance().Run(static_cast<int>(bands.size()), threads - 1,
+                               [&](int index) { PaintBand(list, reach, bands[index], target); });
   return disjoint;
 }
 
