@@ -80,23 +80,49 @@ class Component : public base::Trackable {
 
 namespace detail {
 // Remembers, for each class of component a thread has met, whether it passes one test that looks
-// at the class alone. A slot holds one class; another that falls on it is asked again.
+// at the class alone. A table with open addressing, so that a class is asked once whatever the
+// addresses of the classes' descriptions; past half full, a class that is new to it is asked
+// every time.
 class ClassMemo {
  public:
   template <class Test>
   bool Passes(const std::type_info& type, Test&& test) {
-    Slot& slot = _slots[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kSlots];
-    if (slot.type != &type) slot = {&type, test()};
-    return slot.passes;
+    const std::size_t start = Start(type);
+    if (_slots[start].type == &type) [[likely]] {
+      return _slots[start].passes;
+    }
+    return Search(type, start, test);
   }
 
  private:
-  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kSlots = 256;
   struct Slot {
     const std::type_info* type = nullptr;
     bool passes = false;
   };
+
+  static std::size_t Start(const std::type_info& type) {
+    // The descriptions lie close together; the high bits of the product spread them.
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(key >> 56);
+  }
+
+  template <class Test>
+  [[gnu::noinline]] bool Search(const std::type_info& type, std::size_t index, Test& test) {
+    for (;; index = (index + 1) % kSlots) {
+      if (_slots[index].type == &type) return _slots[index].passes;
+      if (!_slots[index].type) break;
+    }
+    const bool passes = test();
+    if (2 * _count < kSlots) {
+      _slots[index] = {&type, passes};
+      ++_count;
+    }
+    return passes;
+  }
+
   std::array<Slot, kSlots> _slots{};
+  std::size_t _count = 0;
 };
 }  // namespace detail
 

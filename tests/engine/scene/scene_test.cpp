@@ -1,5 +1,10 @@
 #include "engine/scene/scene.h"
 
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "engine/scene/game_time.h"
@@ -149,6 +154,30 @@ TEST(Scene, AnchoredRectanglesFollowTheirParent) {
   EXPECT_EQ(bar.WorldRect(), (Rect{{-180, 40}, {180, 100}}));
   bar.SetWorldPosition({10, 10});
   EXPECT_EQ(bar.LocalPosition(), (Vec2{5, 5}));
+}
+
+// Many classes of component, every third of them a Marked one.
+class Marked : public Component {};
+template <int N>
+class Numbered : public std::conditional_t<N % 3 == 0, Marked, Component> {};
+
+template <int From, int... N>
+void AddNumbered(std::vector<std::unique_ptr<Component>>& made, std::integer_sequence<int, N...>) {
+  (made.push_back(std::make_unique<Numbered<From + N>>()), ...);
+}
+
+// More classes than the cast's memory keeps, asked over and over: every answer stays right.
+TEST(Scene, AComponentIsCastRightWhateverTheClassesAskedBefore) {
+  std::vector<std::unique_ptr<Component>> components;
+  AddNumbered<0>(components, std::make_integer_sequence<int, 150>{});
+  AddNumbered<150>(components, std::make_integer_sequence<int, 150>{});
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t index = 0; index < components.size(); ++index) {
+      Component* component = components[index].get();
+      EXPECT_EQ(As<Marked>(component) != nullptr, index % 3 == 0) << index;
+      EXPECT_EQ(As<Marked>(component), dynamic_cast<Marked*>(component)) << index;
+    }
+  }
 }
 
 }  // namespace
