@@ -71,8 +71,10 @@ void ParticleSystem::Draw(Painter& painter) {
     const float pulled = _force ? std::pow(_force->Share(particle.age), lag * lag) : 0;
     const float left = 1 - Eased(Ease::In, particle.age / particle.life);
     const Rect rect = Rect::Around({}, Vec2{1, _emission.aspect} * particle.size * left);
+    // A dot is round, and looks the same however it is turned.
+    const bool round = !_emission.texture && _emission.aspect == 1;
     const Transform place =
-        Transform::Of(Lerp(particle.position, sink, pulled), {1, 1}, particle.angle);
+        Transform::Of(Lerp(particle.position, sink, pulled), {1, 1}, round ? 0 : particle.angle);
     if (_emission.texture) {
       painter.DrawTexture(*_emission.texture, rect, particle.color, 0, place);
     } else {
