@@ -76,12 +76,21 @@ Node& Node::Children(std::vector<Node> children) {
 }
 
 Node& Node::Do(Template step) {
-  _steps.push_back(std::move(step));
+  // Most nodes take a few steps; room for them at once saves moving the ones already there.
+  constexpr std::size_t kUsualSteps = 8;
+  if (!_steps || _steps.use_count() > 1) {
+    auto steps = std::make_shared<std::vector<Template>>();
+    steps->reserve((_steps ? _steps->size() : 0) + kUsualSteps);
+    if (_steps) steps->assign(_steps->begin(), _steps->end());
+    _steps = std::move(steps);
+  }
+  _steps->push_back(std::move(step));
   return *this;
 }
 
 void Node::ApplyTo(Object& object) const {
-  for (const Template& step : _steps) step(object);
+  if (!_steps) return;
+  for (const Template& step : *_steps) step(object);
 }
 
 Object& Node::BuildUnder(Object& parent) const {

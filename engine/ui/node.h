@@ -10,6 +10,7 @@
 // fields, so a tree that uses them is built at once, not kept.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -93,7 +94,8 @@ class Node {
   }
 
   std::string _name;
-  std::vector<Template> _steps;
+  // Trees are handed around by value, so copies share their steps until one of them adds one.
+  std::shared_ptr<std::vector<Template>> _steps;
 };
 
 void Build(Object& parent, const std::vector<Node>& children);
