@@ -6,6 +6,13 @@
 #include "engine/scene/world.h"
 
 namespace engine {
+namespace {
+
+// Counts the changes of activity and of place in the tree, which make every remembered
+// ActiveInHierarchy() stale. Each thread that runs a world has its own.
+thread_local std::uint64_t treeChanges = 1;
+
+}  // namespace
 
 void Object::Destroy() { World::Current().DestroyLater(*this); }
 
@@ -14,12 +21,17 @@ void Object::KeepAcrossScenes() {
 }
 
 bool Object::ActiveInHierarchy() const {
-  return _active && !_building && (!_parent || _parent->ActiveInHierarchy());
+  if (_activeKnownAt != treeChanges) {
+    _activeInHierarchy = _active && !_building && (!_parent || _parent->ActiveInHierarchy());
+    _activeKnownAt = treeChanges;
+  }
+  return _activeInHierarchy;
 }
 
 void Object::SetActive(bool active) {
   const bool wasActive = ActiveInHierarchy();
   _active = active;
+  ++treeChanges;
   Reconcile(wasActive);
 }
 
@@ -28,6 +40,7 @@ void Object::SetParent(Object& parent) {
   const bool wasActive = ActiveInHierarchy();
   std::unique_ptr<Object> self = Detach();
   _parent = &parent;
+  ++treeChanges;
   parent._children.push_back(std::move(self));
   Reconcile(wasActive);
 }
@@ -37,6 +50,8 @@ void Object::SetAsLastSibling() {
 }
 
 Object& Object::AddChild(std::string name, const Template& content) {
+  // Most objects that have children have a few.
+  if (_children.empty()) _children.reserve(4);
   Object& child = *_children.emplace_back(new Object(std::move(name), this));
   if (!content) return child;
   child._building = true;
@@ -47,6 +62,7 @@ Object& Object::AddChild(std::string name, const Template& content) {
     throw;
   }
   child._building = false;
+  ++treeChanges;
   child.Reconcile(/*wasActive=*/false);
   return child;
 }
@@ -64,6 +80,8 @@ bool Object::IsWithin(const Object& ancestor) const {
 }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
+  // Most objects have one to three.
+  if (_components.empty()) _components.reserve(4);
   Component& attached = *_components.emplace_back(std::move(component));
   attached._owner = this;
   attached.OnAttach();
@@ -77,6 +95,7 @@ std::unique_ptr<Object> Object::Detach() {
   std::unique_ptr<Object> self = std::move(*place);
   siblings.erase(place);
   _parent = nullptr;
+  ++treeChanges;
   return self;
 }
 
@@ -87,6 +106,13 @@ void Object::Reconcile(bool wasActive) {
     if (!component->_owner->ActiveInHierarchy()) component->StopAllRoutines();
     component->Reconcile();
   }
+}
+
+std::size_t Object::CountComponents(bool includeInactive) const {
+  if (!_active && !includeInactive) return 0;
+  std::size_t count = _components.size();
+  for (const auto& child : _children) count += child->CountComponents(includeInactive);
+  return count;
 }
 
 void Object::SetAnchors(Vec2 min, Vec2 max) {

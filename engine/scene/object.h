@@ -8,10 +8,12 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -95,6 +97,9 @@ class Object final : public base::Trackable {
   template <class T>
   std::vector<Handle<T>> FindAllInChildren(bool includeInactive = false) const {
     std::vector<Handle<T>> found;
+    // The life cycle's walks take every component, and counting them first is cheaper than
+    // growing the list as it fills.
+    if constexpr (std::is_same_v<T, Component>) found.reserve(CountComponents(includeInactive));
     Collect(found, includeInactive);
     return found;
   }
@@ -135,6 +140,8 @@ class Object final : public base::Trackable {
 
   Object(std::string name, Object* parent) : _name(std::move(name)), _parent(parent) {}
 
+  std::size_t CountComponents(bool includeInactive) const;
+
   template <class T>
   void Collect(std::vector<Handle<T>>& found, bool includeInactive) const {
     if (!_active && !includeInactive) return;
@@ -166,6 +173,10 @@ class Object final : public base::Trackable {
   Object* _parent;
   bool _active = true;
   bool _building = false;
+  // ActiveInHierarchy() as it was last worked out, good while no object anywhere has changed its
+  // activity or its place: the life cycle asks it of every component of a tree it walks.
+  mutable bool _activeInHierarchy = false;
+  mutable std::uint64_t _activeKnownAt = 0;
   Vec2 _anchorMin{0.5F, 0.5F};
   Vec2 _anchorMax{0.5F, 0.5F};
   Vec2 _position;
