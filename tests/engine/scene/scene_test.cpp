@@ -142,6 +142,30 @@ TEST(Scene, ALoadIsHeldUntilAllowedAndSparesKeptObjects) {
   EXPECT_NE(Scene::Root().FindChild("New"), nullptr);
 }
 
+// Activity is asked of every component in the walks of the life cycle, and every change of
+// activity or of place anywhere above an object must show in its answer.
+TEST(Scene, ActivityInTheHierarchyFollowsEveryChangeAbove) {
+  std::string calls;
+  TestEngine engine;
+  Object* inner = nullptr;
+  Object& outer = Scene::Create("Outer", [&](Object& object) {
+    inner = &object.AddChild("Middle").AddChild("Inner");
+    inner->Add<Probe>(calls);
+    EXPECT_FALSE(inner->ActiveInHierarchy());
+  });
+  EXPECT_TRUE(inner->ActiveInHierarchy());
+  Object& middle = *inner->Parent();
+  middle.SetActive(false);
+  EXPECT_FALSE(inner->ActiveInHierarchy());
+  EXPECT_TRUE(outer.ActiveInHierarchy());
+  inner->KeepAcrossScenes();
+  EXPECT_TRUE(inner->ActiveInHierarchy());
+  outer.SetActive(false);
+  EXPECT_TRUE(inner->ActiveInHierarchy());
+  EXPECT_FALSE(middle.ActiveInHierarchy());
+  EXPECT_EQ(calls, "create enable disable enable ");
+}
+
 TEST(Scene, AnchoredRectanglesFollowTheirParent) {
   TestEngine engine;
   Object& parent = Scene::Create("Parent");
