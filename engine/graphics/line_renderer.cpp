@@ -18,10 +18,13 @@ void LineRenderer::SetPositions(std::vector<Vec2> positions) {
   _positions = std::make_shared<std::vector<Vec2>>(std::move(positions));
 }
 
-// Douglas and Peucker's method: keep the point farthest from the chord, and go on on both sides.
 void LineRenderer::Simplify(float tolerance) {
-  const std::vector<Vec2>& points = *_positions;
-  if (points.size() < 3) return;
+  if (_positions->size() >= 3) SetPositions(Simplified(*_positions, tolerance));
+}
+
+// Douglas and Peucker's method: keep the point farthest from the chord, and go on on both sides.
+std::vector<Vec2> LineRenderer::Simplified(const std::vector<Vec2>& points, float tolerance) {
+  if (points.size() < 3) return points;
   std::vector<Vec2> kept{points.front()};
   std::vector<std::size_t> ends{points.size() - 1};
   for (std::size_t start = 0; !ends.empty();) {
@@ -39,7 +42,7 @@ void LineRenderer::Simplify(float tolerance) {
       kept.push_back(points[start]);
     }
   }
-  SetPositions(std::move(kept));
+  return kept;
 }
 
 void LineRenderer::Draw(Painter& painter) {

@@ -22,6 +22,8 @@ class LineRenderer : public Drawable {
   void SetPositions(std::vector<Vec2> positions);
   // Drops the positions that lie within `tolerance` of the line without them.
   void Simplify(float tolerance);
+  // The same for a line that is not drawn yet, on any thread.
+  static std::vector<Vec2> Simplified(const std::vector<Vec2>& points, float tolerance);
 
   // Nothing shows at 0.
   void SetWidth(float width) { _width = width; }

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/graphics/line_renderer.h"
 #include "game/foundation/json_helper.h"
+#include "game/play/session/picture_view.h"
 
 namespace {
 
 // Leaves room for turning y upside down.
 constexpr double kMaxCoordinate = std::numeric_limits<int>::max() - kPictureHeight;
+// In pixels.
+constexpr float kOutlineTolerance = 1;
 
 }  // namespace
 
@@ -23,6 +27,9 @@ Shape Shape::FromJson(const base::Map& record) {
     }
     shape.path.push_back(coordinate);
   }
+  Shape points{.path = shape.path};
+  points.ExtractPoints();
+  shape.outline = std::make_shared<const std::vector<engine::Vec2>>(OutlineOf(points.points));
   return shape;
 }
 
@@ -30,6 +37,16 @@ void Shape::ExtractPoints() {
   for (std::size_t i = 0; i + 1 < path.size(); i += 2) {
     points.push_back({static_cast<int>(path[i]), kPictureHeight - static_cast<int>(path[i + 1])});
   }
+}
+
+// In the space of a mark, which has its origin in the middle of its picture.
+std::vector<engine::Vec2> Shape::OutlineOf(const std::vector<PointModel>& points) {
+  std::vector<engine::Vec2> positions;
+  positions.reserve(points.size());
+  for (const PointModel point : points) {
+    positions.push_back(PictureView::ToVector(point) - PictureView::kSize / 2);
+  }
+  return engine::LineRenderer::Simplified(positions, kOutlineTolerance);
 }
 
 bool LevelData::IsCorrect() const {

@@ -29,6 +29,8 @@ struct Shape {
 
   // Appends the vertices of `path` to `points`.
   void ExtractPoints();
+  // The line that the marks draw round `points`.
+  static std::vector<engine::Vec2> OutlineOf(const std::vector<PointModel>& points);
 
   // The bounding box and the polygon (x0, y0, x1, y1, ...) as the file has them.
   int x = 0;
@@ -38,6 +40,9 @@ struct Shape {
   std::vector<float> path;
 
   std::vector<PointModel> points;
+  // OutlineOf() the path's points, worked out by FromJson(), which runs where the zones are read;
+  // null for a zone made otherwise.
+  std::shared_ptr<const std::vector<engine::Vec2>> outline;
   bool hasFinded = false;
   bool hinted = false;
   // Its place in the file.

@@ -5,11 +5,9 @@
 #include "game/play/level_loader.h"
 #include "game/play/session/level_controller.h"
 #include "game/play/session/mark.h"
-#include "game/play/session/picture_view.h"
 
 namespace {
 
-constexpr float kOutlineTolerance = 1;
 constexpr int kFlightSteps = 10;
 constexpr float kFlightBow = -200;
 constexpr float kFlightSecondsPerUnit = 0.0004F;
@@ -23,30 +21,18 @@ void MarksController::OnStart() {
   controller.OnLevelExit += {this, &MarksController::DestroyMarks};
 }
 
+// Both pictures show one outline, which was worked out where the zones were read.
 void MarksController::OnLevelLoaded() {
   DestroyMarks();
-  for (const Shape& zone :
-       base::Require(LevelLoader::Instance().GetLevelData(), "The level").shapes) {
-    // Both pictures show one outline, which is simplified once.
-    AddMark(InitMark(zone.points, *pic1, zone.index).Positions(), *pic2, zone.index);
+  const std::vector<Shape>& zones =
+      base::Require(LevelLoader::Instance().GetLevelData(), "The level").shapes;
+  _marks.reserve(2 * zones.size());
+  for (const Shape& zone : zones) {
+    std::vector<Vec2> outline = zone.outline ? *zone.outline : Shape::OutlineOf(zone.points);
+    if (outline.size() > Mark::kLongestOpenOutline) outline.back() = outline.front();
+    AddMark(outline, *pic1, zone.index);
+    AddMark(std::move(outline), *pic2, zone.index);
   }
-}
-
-const engine::LineRenderer& MarksController::InitMark(std::span<const PointModel> points,
-                                                      Object& parent, int index) {
-  std::vector<Vec2> positions;
-  for (const PointModel point : points) {
-    positions.push_back(PictureView::ToVector(point) - PictureView::kSize / 2);
-  }
-  engine::LineRenderer& line = NewMark(std::move(positions), parent);
-  line.Simplify(kOutlineTolerance);
-  positions = line.Positions();
-  if (positions.size() > Mark::kLongestOpenOutline) {
-    positions.back() = positions.front();
-    line.SetPositions(std::move(positions));
-  }
-  StartMark(line.Owner(), index);
-  return line;
 }
 
 void MarksController::AddMark(std::vector<Vec2> outline, Object& parent, int index) {

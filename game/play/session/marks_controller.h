@@ -1,7 +1,6 @@
 // Gives every zone an outline on each picture, and flies hints to them. Main thread.
 #pragma once
 
-#include <span>
 #include <vector>
 
 #include "game/foundation/prelude.h"
@@ -9,7 +8,6 @@
 namespace engine {
 class LineRenderer;
 }
-struct PointModel;
 class Mark;
 
 class MarksController : public Component {
@@ -34,10 +32,6 @@ class MarksController : public Component {
   void OnStart() override;
 
  private:
-  // A mark on an outline made from the zone's points; gives the mark's line.
-  const engine::LineRenderer& InitMark(std::span<const PointModel> points, Object& parent,
-                                       int index);
-  // A mark on an outline already made.
   void AddMark(std::vector<Vec2> outline, Object& parent, int index);
   // A line of the mark template on `outline`, not yet a mark.
   engine::LineRenderer& NewMark(std::vector<Vec2> outline, Object& parent);

@@ -78,6 +78,21 @@ TEST(Zones, PointsTruncateAndTurnUpsideDown) {
   EXPECT_EQ(shape.points.size(), 6u);
 }
 
+// The marks' outline is worked out where the zones are read: from the picture's middle, and
+// without the points that lie within a pixel of the line.
+TEST(Zones, TheOutlineIsWorkedOutAsTheZonesAreRead) {
+  using engine::Vec2;
+  const auto read = LevelData::ReadAside(
+      fmt::format("[{0}]", Zone("0, 0, 50, 0.6, 100, 0, 100, 100, 0, 100, 7")));
+  ASSERT_NE(read, nullptr);
+  const Shape& zone = read->shapes.at(0);
+  ASSERT_NE(zone.outline, nullptr);
+  EXPECT_THAT(*zone.outline,
+              ElementsAre(Vec2{-400, 250}, Vec2{-300, 250}, Vec2{-300, 150}, Vec2{-400, 150}));
+  EXPECT_EQ(*zone.outline,
+            Shape::OutlineOf({{0, 500}, {50, 500}, {100, 500}, {100, 400}, {0, 400}}));
+}
+
 TEST_F(Content, ALevelNumbersItsZonesInFileOrder) {
   const std::string json =
       R"([{"x": 1, "path": [0, 0]}, {"x": 2, "path": []}, {"x": 3, "path": [4, 5]}])";
