@@ -7,7 +7,8 @@
 //   });
 //
 // The steps run in the order in which they are written. As() and Do() may refer to locals and
-// fields, so a tree that uses them is built at once, not kept.
+// fields, so a tree that uses them is built at once, not kept; one that wires the handles of a
+// component above it instead may be kept, and built once more for each object that needs it.
 #pragma once
 
 #include <memory>
@@ -72,6 +73,19 @@ class Node {
         handle = object;
       } else {
         handle = First<T>(object);
+      }
+    });
+  }
+  // The same for a handle of the nearest `Holder` at or above the object, so that a tree which
+  // wires only these can be kept and built again: As(&WinPopup::PlayButton).
+  template <class Holder, class T>
+  Node& As(Handle<T> Holder::* handle) {
+    return Do([handle](Object& object) {
+      Holder& holder = base::Require(object.FindInParents<Holder>(), "The node's holder");
+      if constexpr (std::is_same_v<T, Object>) {
+        holder.*handle = object;
+      } else {
+        holder.*handle = First<T>(object);
       }
     });
   }
