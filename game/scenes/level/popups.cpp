@@ -1,5 +1,6 @@
 #include "game/scenes/level/popups.h"
 
+#include "base/runtime.h"
 #include "engine/ui/game_events.h"
 #include "game/foundation/test_logic.h"
 #include "game/play/session/lose_popups.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A grey place, which the medal lands on if it was earned.
 Node MedalPlace(std::string name, std::string art, std::string key, float delay,
-                Handle<Object>& medal) {
+                Handle<Object> WinPopup::* medal) {
   constexpr float kSize = 216;
   return Node(name + "Place")
       .Size(360, 316)
@@ -62,45 +63,54 @@ Node Rule(std::string art, std::string key, Color tint = kWhite) {
 
 }  // namespace
 
+namespace {
+
+// The holder raises the container's top edge by this much.
+constexpr float kHeadroom = 390;
+
+// The win popup is made anew for each level, so its pieces are described once a run.
+struct WinPopupRecipe {
+  std::vector<Node> content{
+      Trophy(),
+      Gap(0),
+      Label("Title", "WIN_TITLE", {.size = 92, .color = kInk})
+          .Size(620, 130)
+          .With<CurvedText>(14.0F)
+          .With<TextArkFixer>(),
+      Label("Level", "WIN_LEVEL", {.size = 50, .color = kInkMuted})
+          .Size(kContentWidth, 64)
+          .As(&WinPopup::LevelNumberText),
+      Gap(8),
+      Row("Medals", 316, 0,
+          {
+              MedalPlace("LifeMedal", "heart", "WIN_NO_MISSES", 0.45F, &WinPopup::lifeMedal),
+              MedalPlace("HintMedal", "bulb", "WIN_NO_HINTS", 0.65F, &WinPopup::hintMedal),
+          }),
+      TextButton("Next", "WIN_NEXT", kPrimary, "play")
+          .Do(SendsOnClick("OnNextLevelClick"))
+          .As(&WinPopup::PlayButton),
+      CloseButton().As(&WinPopup::CloseButton),
+  };
+  // A sky of its own, because the level's screen is switched off behind it.
+  Node backdrop = Backdrop();
+  Node container = Node("Container").Fill({.top = -kHeadroom}).As(&WinPopup::container);
+  std::vector<Node> confetti{Confetti({-560, -200}, 68), Confetti({560, -200}, 112)};
+};
+
+}  // namespace
+
 void WinPopupTemplate(Object& root) {
-  // The holder raises the container's top edge by this much.
-  constexpr float kHeadroom = 390;
-  auto& parts = root.Add<WinPopup>();
-  Popup& popup = BuildPopup(
-      root, {"WinPopup"},
-      {
-          Trophy(),
-          Gap(0),
-          Label("Title", "WIN_TITLE", {.size = 92, .color = kInk})
-              .Size(620, 130)
-              .With<CurvedText>(14.0F)
-              .With<TextArkFixer>(),
-          Label("Level", "WIN_LEVEL", {.size = 50, .color = kInkMuted})
-              .Size(kContentWidth, 64)
-              .As(parts.LevelNumberText),
-          Gap(8),
-          Row("Medals", 316, 0,
-              {
-                  MedalPlace("LifeMedal", "heart", "WIN_NO_MISSES", 0.45F, parts.lifeMedal),
-                  MedalPlace("HintMedal", "bulb", "WIN_NO_HINTS", 0.65F, parts.hintMedal),
-              }),
-          TextButton("Next", "WIN_NEXT", kPrimary, "play")
-              .Do(SendsOnClick("OnNextLevelClick"))
-              .As(parts.PlayButton),
-          CloseButton().As(parts.CloseButton),
-      });
+  const WinPopupRecipe& recipe = base::Slot<WinPopupRecipe>();
+  root.Add<WinPopup>();
+  Popup& popup = BuildPopup(root, {"WinPopup"}, recipe.content);
   popup.showSeconds = 0.4F;
   popup.Shown += [] { GameEvents::Send("WinCanvasShowned"); };
 
-  // A sky of its own, because the level's screen is switched off behind it.
-  Backdrop().BuildUnder(*root.FindChild("Dim"));
+  recipe.backdrop.BuildUnder(*root.FindChild("Dim"));
   root.FindChild("Dim")->Get<Box>().SetEnabled(false);
-  Node("Container")
-      .Fill({.top = -kHeadroom})
-      .As(parts.container)
-      .ApplyTo(*root.FindChild("Container"));
+  recipe.container.ApplyTo(*root.FindChild("Container"));
   root.FindChild("Card")->SetPosition({0, -kHeadroom / 2 - 120});
-  Build(root, {Confetti({-560, -200}, 68), Confetti({560, -200}, 112)});
+  Build(root, recipe.confetti);
 }
 
 void LosePopupTemplate(Object& root) {
