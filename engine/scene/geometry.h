@@ -86,11 +86,13 @@ struct Transform {
   constexpr Vec2 Point(Vec2 point) const { return origin + Vector(point); }
 
   // The smallest upright rectangle around the mapped one.
-  constexpr Rect Bounds(const Rect& rect) const {
-    return Rect{Point(rect.min), Point(rect.min)}
-        .Including(Point(rect.max))
-        .Including(Point({rect.min.x, rect.max.y}))
-        .Including(Point({rect.max.x, rect.min.y}));
+  Rect Bounds(const Rect& rect) const {
+    const Vec2 center = Point((rect.min + rect.max) / 2);
+    const float halfWidth = std::abs(rect.max.x - rect.min.x) / 2;
+    const float halfHeight = std::abs(rect.max.y - rect.min.y) / 2;
+    const Vec2 reach{std::abs(right.x) * halfWidth + std::abs(up.x) * halfHeight,
+                     std::abs(right.y) * halfWidth + std::abs(up.y) * halfHeight};
+    return {center - reach, center + reach};
   }
 
   // The inverse of a map that flattens the plane sends every point to the origin.
