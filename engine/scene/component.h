@@ -80,48 +80,46 @@ class Component : public base::Trackable {
 
 namespace detail {
 // Remembers, for each class of component a thread has met, whether it passes one test that looks
-// at the class alone. A table with open addressing, so that a class is asked once whatever the
-// addresses of the classes' descriptions; past half full, a class that is new to it is asked
-// every time.
+// at the class alone. An open table, so that a class is asked once whatever the addresses of the
+// classes' descriptions; a class that comes when it is three quarters full is asked every time.
+// Every thread has one for each test, so it stays small.
 class ClassMemo {
  public:
   template <class Test>
   bool Passes(const std::type_info& type, Test&& test) {
-    const std::size_t start = Start(type);
-    if (_slots[start].type == &type) [[likely]] {
-      return _slots[start].passes;
+    const auto key = reinterpret_cast<std::uintptr_t>(&type);
+    const std::uintptr_t slot = _slots[Start(key)];
+    if ((slot & ~kPasses) == key) [[likely]] {
+      return (slot & kPasses) != 0;
     }
-    return Search(type, start, test);
+    return Search(key, test);
   }
 
  private:
-  static constexpr std::size_t kSlots = 256;
-  struct Slot {
-    const std::type_info* type = nullptr;
-    bool passes = false;
-  };
+  static constexpr std::size_t kSlots = 128;
+  // Descriptions are aligned, which leaves the lowest bit of their address for the answer.
+  static constexpr std::uintptr_t kPasses = 1;
 
-  static std::size_t Start(const std::type_info& type) {
+  static std::size_t Start(std::uintptr_t key) {
     // The descriptions lie close together; the high bits of the product spread them.
-    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(key >> 56);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 57);
   }
 
   template <class Test>
-  [[gnu::noinline]] bool Search(const std::type_info& type, std::size_t index, Test& test) {
-    for (;; index = (index + 1) % kSlots) {
-      if (_slots[index].type == &type) return _slots[index].passes;
-      if (!_slots[index].type) break;
+  [[gnu::noinline]] bool Search(std::uintptr_t key, Test& test) {
+    std::size_t index = Start(key);
+    for (; _slots[index] != 0; index = (index + 1) % kSlots) {
+      if ((_slots[index] & ~kPasses) == key) return (_slots[index] & kPasses) != 0;
     }
     const bool passes = test();
-    if (2 * _count < kSlots) {
-      _slots[index] = {&type, passes};
+    if (4 * _count < 3 * kSlots) {
+      _slots[index] = key | (passes ? kPasses : 0);
       ++_count;
     }
     return passes;
   }
 
-  std::array<Slot, kSlots> _slots{};
+  std::array<std::uintptr_t, kSlots> _slots{};
   std::size_t _count = 0;
 };
 }  // namespace detail
