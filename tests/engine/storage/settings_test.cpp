@@ -3,7 +3,6 @@
 #include <csignal>
 
 #include <fmt/core.h>
-
 #include <gtest/gtest.h>
 
 #include "base/database.h"
