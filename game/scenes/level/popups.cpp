@@ -61,10 +61,6 @@ Node Rule(std::string art, std::string key, Color tint = kWhite) {
       });
 }
 
-}  // namespace
-
-namespace {
-
 // The holder raises the container's top edge by this much.
 constexpr float kHeadroom = 390;
 
