@@ -401,6 +401,26 @@ TEST_F(AdUnits, ImpressionsAreReportedByTheirFormat) {
   }
 }
 
+TEST_F(AdsTest, RestoringTimeFallsBackOnTheLastSavedScaleOrOne) {
+  Time::SetScale(0);
+  AdTimeScaleController::Restore();
+  EXPECT_EQ(Time::Scale(), 1);
+  Time::SetScale(0.5F);
+  AdTimeScaleController::Restore();
+  EXPECT_EQ(Time::Scale(), 0.5F);
+
+  AdTimeScaleController::Zero();
+  AdTimeScaleController::Zero();
+  EXPECT_EQ(log.Count("Zero - Saved time scale = 0.5"), 1);
+  AdTimeScaleController::Restore();
+  EXPECT_EQ(Time::Scale(), 0.5F);
+  // The saved scale is never forgotten.
+  Time::SetScale(2);
+  AdTimeScaleController::Restore();
+  EXPECT_EQ(Time::Scale(), 0.5F);
+  EXPECT_TRUE(log.Has("[AdTimeScaleController] Restored time scale = 0.5"));
+}
+
 TEST(AdSegments, AreNamedByTheirBoundaries) {
   const std::pair<int, const char*> cases[] = {
       {4, "int5"}, {5, "int5x10"}, {159, "int120x160"}, {160, "int160"}};
