@@ -1,11 +1,15 @@
-// The game's ad set-up: rewarded videos only, and a screen laid out for no banner.
+// The game's ad set-up: rewarded videos only, a screen laid out for no banner, and the time the
+// first ad of each format took.
 
 #include "game/foundation/ad_controller.h"
 
 #include <gmock/gmock.h>
 
+#include "base/convert.h"
+#include "base/text.h"
 #include "framework/ads/ad_service.h"
 #include "game/foundation/analytic_core.h"
+#include "game/foundation/iron_source_ad_load_time_analytics.h"
 #include "game/foundation/prefs_helper.h"
 #include "game/foundation/settings_keys.h"
 #include "game/foundation/test_logic.h"
@@ -15,6 +19,7 @@
 namespace {
 
 using namespace engine;
+using Tavro::Framework::AdFormat;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -80,6 +85,33 @@ TEST_F(Ads, TheScreenIsLaidOutForNoBanner) {
   AdController::HideBanner();
   // Room at the top only: the bottom edge stays where it is anchored.
   EXPECT_EQ(view.SizeDelta(), (Vec2{5, 390}));
+}
+
+TEST_F(Ads, TheFirstAdOfEachFormatReportsItsLoadTimeOnce) {
+  Scene::Create("AdLoadTime").Add<IronSourceAdLoadTimeAnalytics>();
+  Start();
+  // The video that follows the one watched is not reported again.
+  EXPECT_TRUE(AdController::ShowRewardedVideo({}));
+  Watch();
+  ASSERT_TRUE(game.RunUntil([] { return AdController::RewardedVideoIsReady(); }));
+
+  std::vector<std::string> reported;
+  for (const base::Map& event : support::Events("metrics", "Ad available")) {
+    if (event["type"] == "rewarded_video") reported.push_back(base::ToText(event["session"]));
+  }
+  EXPECT_THAT(reported, ElementsAre("0"));
+  std::vector<base::Value> timed;
+  for (const base::Map& call : support::Calls("attribution", "TrackEvent")) {
+    if (call["event"] == "ad_load_time") timed.push_back(call["parameters"]);
+  }
+  ASSERT_FALSE(timed.empty());
+  EXPECT_EQ(base::ToText(base::Convert<base::Map>(timed[0])["session"]), "0");
+
+  for (const auto& [unit, format] :
+       {std::pair{"Rewarded_Interstitial", AdFormat::Rewarded},
+        std::pair{"INTERSTITIAL", AdFormat::Interstitial}, std::pair{"native", AdFormat::Banner}}) {
+    EXPECT_EQ(IronSourceAdLoadTimeAnalytics::GetAdFormat(unit), format) << unit;
+  }
 }
 
 }  // namespace
