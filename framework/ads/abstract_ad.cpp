@@ -95,12 +95,12 @@ void AbstractFullscreenAd::TrackStart(AdFormat format) const {
 }
 
 void AbstractFullscreenAd::TrackFinish(AdFormat format, bool success, bool clicked,
-                                       std::string error) const {
+                                       std::string error, const AdLocation& location) const {
   const auto tracker = _analyticsTracker.As<IAdStartFinishAnalyticsTracker>();
   if (!tracker) return;
   AdFinishAnalyticsEventProperties record{
       .AdFormat = format, .Success = success, .Clicked = clicked, .Error = std::move(error)};
-  record.Location = _location;
+  record.Location = location;
   tracker->TrackAdFinish(record);
 }
 

@@ -68,7 +68,8 @@ class AbstractFullscreenAd : public AbstractAd, public virtual IFullscreenAd {
   // Clears IsBeingShown() and lets game time run again.
   void EndShow();
   void TrackStart(AdFormat format) const;
-  void TrackFinish(AdFormat format, bool success, bool clicked, std::string error) const;
+  void TrackFinish(AdFormat format, bool success, bool clicked, std::string error,
+                   const AdLocation& location) const;
 
   bool _isBeingShown = false;
   AdLocation _location;

@@ -102,7 +102,7 @@ void AbstractBaseInterstitialAd::OnAdShowFailed(const std::string& error) {
 }
 
 void AbstractBaseInterstitialAd::InvokeCallback(bool success, std::string error) {
-  TrackFinish(AdFormat::Interstitial, success, false, std::move(error));
+  TrackFinish(AdFormat::Interstitial, success, false, std::move(error), _location);
   // Taken out first: the callback may start the next show.
   std::exchange(_callback, nullptr)(success);
 }

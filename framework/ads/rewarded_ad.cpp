@@ -94,7 +94,7 @@ void AbstractBaseRewardedAd::OnAdClosed() {
 
 void AbstractBaseRewardedAd::OnAdShowFailed(const std::string& error) {
   AbstractFullscreenAd::OnAdShowFailed(error);
-  TrackFinish(AdFormat::Rewarded, false, false, error);
+  TrackFinish(AdFormat::Rewarded, false, false, error, _location);
 }
 
 void AbstractBaseRewardedAd::DelayedFinalizeShow(const std::string& reason) {
@@ -104,29 +104,28 @@ void AbstractBaseRewardedAd::DelayedFinalizeShow(const std::string& reason) {
 }
 
 void AbstractBaseRewardedAd::FinalizeShow(std::string reason) {
-  // The callback may start the next show, which clears the members.
+  // What the game hears may start the next show, which takes over the members: this show is
+  // reported from what it was, and ended before, so that the next one is not ended with it.
   const RewardedAdResultEvent result(_success, _reward);
   const bool clicked = _clicked;
+  const AdLocation location = _location;
 
   Log::Info("[AbstractRewardedAd] FinalizeShow success = {0} - {1}", base::BoolText(result.Success),
             reason);
   _finalizeCancellation.Cancel();
+  if (!result.Success) EndShow();
   std::exchange(_callback, nullptr)(result.Success, result.Reward);
   EventDispatcher::Dispatch(result);
-  if (result.Success) {
-    CountReward();
-  } else {
-    EndShow();
-  }
-  TrackFinish(AdFormat::Rewarded, result.Success, clicked, std::move(reason));
+  if (result.Success) CountReward(location);
+  TrackFinish(AdFormat::Rewarded, result.Success, clicked, std::move(reason), location);
   Load();
 }
 
-void AbstractBaseRewardedAd::CountReward() {
+void AbstractBaseRewardedAd::CountReward(const AdLocation& location) {
   if (_rewardedAdsCount < std::numeric_limits<int>::max()) ++_rewardedAdsCount;
   engine::Settings::SetInt(kCountKey, _rewardedAdsCount);
   RewardedAdShownAnalyticsEventProperties record{.TotalRewardedAdsCount = _rewardedAdsCount};
-  record.Location = _location;
+  record.Location = location;
   if (_analyticsTracker) _analyticsTracker->TrackRewardedAdShown(record);
 }
 

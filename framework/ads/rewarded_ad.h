@@ -30,7 +30,7 @@ class AbstractBaseRewardedAd : public AbstractFullscreenAd, public IRewardedAd {
   void DoShow(std::string reward, AdLocation location, Callback callback);
   void DelayedFinalizeShow(const std::string& reason);
   void FinalizeShow(std::string reason);
-  void CountReward();
+  void CountReward(const AdLocation& location);
 
   base::Handle<IInterstitialAd> _interstitialAd;
   std::string _reward;

@@ -62,7 +62,7 @@ struct Listener final : IAdAnalyticsTracker,
     Note("shown at {}", record.Location.value_or("-"));
   }
   void TrackRewardedAdShown(IRewardedAdShownAnalyticsEventProperties& record) override {
-    Note("count {}", record.TotalRewardedAdsCount);
+    Note("count {} at {}", record.TotalRewardedAdsCount, record.Location.value_or("-"));
   }
   void TrackAdRevenue(IAdRevenueAnalyticsEventProperties& record) override {
     Note("revenue {} at {} {}", static_cast<int>(record.AdRevenueInfo.AdFormat),
@@ -174,7 +174,7 @@ TEST_F(AdsTest, OverTheStandInsAnAdIsWatchedAndNoKeyIsWrittenDown) {
   EXPECT_EQ(Time::Scale(), 1);
   EXPECT_THAT(Heard(),
               ElementsAre("start", "revenue 2 at lose null", "ecmp_segment -", "callback true life",
-                          "result true life", "count 1", "finish true clicked ''"));
+                          "result true life", "count 1 at lose", "finish true clicked ''"));
 
   EXPECT_THAT(support::CallNames("ad_network"),
               ElementsAre("SetSdkKey", "SetCreativeDebuggerEnabled"));
@@ -322,8 +322,8 @@ TEST_F(AdUnits, ARewardCountsForHalfASecondAfterTheClose) {
   Advance(480ms);
   mediation.RewardEarned.Raise();
   Advance(1s);
-  EXPECT_THAT(Heard(),
-              ElementsAre("callback true life", "result true life", "count 8", "finish true ''"));
+  EXPECT_THAT(Heard(), ElementsAre("callback true life", "result true life", "count 8 at lose",
+                                   "finish true ''"));
   EXPECT_EQ(engine::Settings::GetInt("rewardAdCount"), 8);
 
   OpenRewarded();
@@ -344,6 +344,32 @@ TEST_F(AdUnits, ARewardedShowLastsUntilItsCloseAndPaysOnce) {
   mediation.RewardedOpened.Raise();
   EXPECT_THAT(Heard(), ElementsAre("result false life", "finish false 'fail'"));
   EXPECT_EQ(engine::Settings::GetInt("rewardAdCount"), 8);
+}
+
+TEST_F(AdUnits, AShowStartedByARewardedResultIsNotEndedWithTheLastOne) {
+  const auto again = [this](bool, const std::string&) {
+    ads->Rewarded().Show("coins", "shop", {&game, &Listener::OnRewarded});
+  };
+  ASSERT_TRUE(ads->Rewarded().Show("life", "lose", again));
+  mediation.RewardedOpened.Raise();
+  mediation.RewardedClosed.Raise();
+  Advance(500ms);
+  EXPECT_EQ(mediation.shows, 2);
+  mediation.RewardedOpened.Raise();
+  EXPECT_EQ(Time::Scale(), 0);
+  mediation.RewardEarned.Raise();
+  EXPECT_THAT(Heard(), ElementsAre("start", "start", "result false life", "finish false 'closed'",
+                                   "callback true coins", "result true coins", "count 8 at shop",
+                                   "finish true ''"));
+
+  // A reward that comes after the close is counted where it was earned.
+  mediation.RewardedClosed.Raise();
+  ASSERT_TRUE(ads->Rewarded().Show("life", "lose", again));
+  mediation.RewardedOpened.Raise();
+  mediation.RewardedClosed.Raise();
+  mediation.RewardEarned.Raise();
+  EXPECT_THAT(Heard(), ElementsAre("start", "start", "result true life", "count 9 at lose",
+                                   "finish true ''"));
 }
 
 TEST_F(AdUnits, ARewardedShowThatGoesWrongEnds) {
