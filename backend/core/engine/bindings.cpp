@@ -77,7 +77,7 @@ base::Routine FacebookIdFetcher::WaitForInitialization(Callback callback) {
 }
 
 void FacebookIdFetcher::SetValue(const std::string& value) {
-  _value = value.size() >= kMinSocialIdLength ? value : "";
+  _value = base::Utf16Length(value) >= kMinSocialIdLength ? value : "";
 }
 
 std::string FacebookBinding::GetAuthPassword() const {

@@ -236,6 +236,22 @@ TEST_F(Auth, TheStoreIdIsWaitedForAMinute) {
   EXPECT_THAT(heard, ElementsAre("", "id"));
 }
 
+TEST_F(Auth, ASocialIdShorterThanThreeLettersIsNone) {
+  // The third is two letters in four bytes.
+  const std::pair<std::string, std::string> cases[] = {
+      {"ann", "ann"},
+      {"an", ""},
+      {"\u00e9\u00e9", ""},
+      {"\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9"}};
+  for (const auto& [userId, expected] : cases) {
+    social->token = sdk::Social::AccessToken{userId, "social-secret"};
+    FacebookIdFetcher fetcher;
+    std::optional<std::string> fetched;
+    fetcher.Fetch(false, [&](const std::string& id) { fetched = id; });
+    EXPECT_EQ(fetched, expected) << userId;
+  }
+}
+
 TEST(DeviceIdFetcher, HashesALongIdentifierAndSkipsAMissingOne) {
   struct Device : IApplicationInfo {
     const std::string& ApplicationIdentifier() const override { return id; }
