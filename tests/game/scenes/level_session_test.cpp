@@ -1,8 +1,11 @@
 // A level as a player plays it: finds, the counter, hints and medals.
+#include <array>
+
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
+#include "engine/graphics/animator.h"
 #include "engine/graphics/particles.h"
 #include "engine/ui/popup.h"
 #include "game/play/level_data.h"
@@ -245,6 +248,63 @@ TEST(LevelSession, ASkipGoesOnToTheNextLevel) {
   const auto finishes = support::Events("product_analytics", "Level finish");
   ASSERT_EQ(finishes.size(), 1U);
   EXPECT_EQ(base::ToText(finishes[0]["result"]), "SKIP");
+}
+
+}  // namespace
+
+namespace {
+
+bool Pulses(TestApp& app) {
+  return base::Require(app.Visible("HintControls/Pulse"), "The hint button")
+      .Get<engine::Animator>()
+      .Enabled();
+}
+
+// The hint button is pointed out after a while of play without a find; a pause does not count.
+TEST(LevelSession, TheHintButtonPulsesAfterAQuietSpell) {
+  TestApp app{
+      {.level = 4, .remoteConfig = {{"abTipAttention", "true"}, {"tip_attention_time", "10"}}}};
+  app.Player().StartLevel();
+  app.Advance(8s);
+  app.Player().Find();
+  app.Advance(8s);
+  EXPECT_FALSE(Pulses(app));
+  app.Tap("Header/Pause");
+  app.Advance(5s);
+  app.Tap("SettingsPopup/Play");
+  ASSERT_TRUE(app.RunUntil([] { return LevelController::Instance().InLevel(); }, 2s));
+  app.Advance(1s);
+  EXPECT_FALSE(Pulses(app));
+  app.Advance(1500ms);
+  EXPECT_TRUE(Pulses(app));
+  EXPECT_TRUE(app.RunUntil([&] { return app.Shows("TipArrow"); }, 2s));
+
+  app.Tap("Hint");
+  app.Frame();
+  EXPECT_FALSE(Pulses(app));
+}
+
+TEST(LevelSession, TheTutorialDecisionIsToldOncePerInstall) {
+  const auto told = [] {
+    const auto attribution = support::Calls("attribution", "TrackEvent");
+    return std::array{
+        support::Events("app_analytics", "TutorialDecide").size(),
+        support::Events("metrics", "TutorialDecide").size(),
+        static_cast<std::size_t>(std::ranges::count_if(attribution, [](const base::Map& call) {
+          return call["event"] == base::Value("tutorial_decide");
+        }))};
+  };
+  TestApp app;
+  app.Player().StartLevel();
+  const auto once = std::array<std::size_t, 3>{1, 1, 1};
+  EXPECT_EQ(told(), once);
+  EXPECT_EQ(base::ToText(support::Events("app_analytics", "TutorialDecide").at(0)["tutorial"]),
+            "True");
+  app.Player().OpenList();
+  app.Player().StartLevel();
+  app.Restart();
+  app.Player().StartLevel();
+  EXPECT_EQ(told(), once);
 }
 
 }  // namespace

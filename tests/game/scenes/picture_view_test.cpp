@@ -93,3 +93,27 @@ TEST(PictureView, WithoutTheRemotePermissionThereIsNoZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// At twice the size the view can go halfway across the picture and no further; a pan is no tap.
+TEST(PictureView, APanStopsAtThePicturesEdge) {
+  TestApp app{{.level = 6}};
+  app.Player().StartLevel();
+  Zoom(app, 24);
+  ASSERT_EQ(Indicator(app), "200%");
+  const engine::Rect picture = app.Visible("Picture1")->WorldRect();
+  const float y = picture.Center().y;
+  const int zones = app.Player().ZonesLeft();
+  for (int drag = 0; drag < 4; ++drag) {
+    app.Drag({picture.max.x - 20, y}, {picture.min.x + 20, y});
+  }
+  const auto& checker = base::Require(Scene::Find<DifferenceChecker>(), "The checker");
+  EXPECT_NEAR(checker.ConvertTap({800, 250}).x, 800, 0.5F);
+  EXPECT_NEAR(checker.ConvertTap({0, 250}).x, 400, 0.5F);
+  EXPECT_NEAR(checker.ConvertTap({400, 500}).y, 375, 0.5F);
+  EXPECT_EQ(app.Player().ZonesLeft(), zones);
+  EXPECT_FALSE(app.Shows("Miss"));
+}
+
+}  // namespace
