@@ -14,6 +14,7 @@
 #include "game/play/session/health_system.h"
 #include "game/play/session/lose_popups.h"
 #include "game/scenes/popups.h"
+#include "sdk/ads/local_ads.h"
 #include "tests/support/game/test_app.h"
 
 namespace {
@@ -126,6 +127,23 @@ TEST(Popups, RefusingTheLowHealthOfferShowsTheLosePopup) {
   app.Tap("LowHealthPopup/Refuse");
   EXPECT_TRUE(app.RunUntil([&] { return app.Shows("LosePopup"); }, 2s));
   EXPECT_FALSE(app.Shows("LowHealthPopup"));
+}
+
+// Left alone, the offer counts down and plays the video; watching it gives back every life.
+TEST(Popups, TheLowHealthOfferPlaysTheVideoByItselfAndItRestoresTheLives) {
+  TestApp app{{.level = 4}};
+  app.Player().StartLevel().Miss(2);
+  app.Advance(sdk::LocalAdMediation::kLoadTime);
+  Popup::Show(HealthOverPopup::kName);
+  app.Advance(2500ms);
+  EXPECT_EQ(app.TextOf("LowHealthPopup/Countdown"), "3");
+  EXPECT_FALSE(app.Shows("AdPlaceholder"));
+  app.Advance(3s);
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("AdPlaceholder"); }, 2s));
+  app.Advance(5s);
+  app.Tap("AdPlaceholder/Close");
+  EXPECT_TRUE(app.RunUntil([&] { return !app.Shows("LowHealthPopup"); }, 2s));
+  EXPECT_EQ(HealthSystem::Instance()->CurrentHealth(), HealthSystem::MaxHealth);
 }
 
 }  // namespace
