@@ -118,4 +118,13 @@ TEST(Menus, TheDebugPanelShowsInTestModeOnly) {
   EXPECT_NE(testing.TextOf("Header/LevelLabel").find('9'), std::string::npos);
 }
 
+// Before the first login there is no id from the server yet.
+TEST(Menus, TheSettingsShowTheUserIdZeroBeforeTheFirstLogin) {
+  TestApp app{{.level = 4, .online = false}};
+  ASSERT_TRUE(app.WaitForMenu());
+  app.Tap("Menu/Settings");
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("SettingsPopup/UserId"); }, 2s));
+  EXPECT_EQ(app.TextOf("SettingsPopup/UserId"), "UserID : 0");
+}
+
 }  // namespace
