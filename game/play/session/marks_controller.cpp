@@ -30,12 +30,12 @@ void MarksController::OnLevelLoaded() {
   for (const Shape& zone : zones) {
     std::vector<Vec2> outline = zone.outline ? *zone.outline : Shape::OutlineOf(zone.points);
     if (outline.size() > Mark::kLongestOpenOutline) outline.back() = outline.front();
-    AddMark(outline, *pic1, zone.index);
-    AddMark(std::move(outline), *pic2, zone.index);
+    InitMark(outline, *pic1, zone.index);
+    InitMark(std::move(outline), *pic2, zone.index);
   }
 }
 
-void MarksController::AddMark(std::vector<Vec2> outline, Object& parent, int index) {
+void MarksController::InitMark(std::vector<Vec2> outline, Object& parent, int index) {
   StartMark(NewMark(std::move(outline), parent).Owner(), index);
 }
 

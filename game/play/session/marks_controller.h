@@ -32,7 +32,7 @@ class MarksController : public Component {
   void OnStart() override;
 
  private:
-  void AddMark(std::vector<Vec2> outline, Object& parent, int index);
+  void InitMark(std::vector<Vec2> outline, Object& parent, int index);
   // A line of the mark template on `outline`, not yet a mark.
   engine::LineRenderer& NewMark(std::vector<Vec2> outline, Object& parent);
   void StartMark(Object& object, int index);
