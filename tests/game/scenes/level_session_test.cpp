@@ -7,6 +7,7 @@
 #include "base/convert.h"
 #include "engine/graphics/animator.h"
 #include "engine/graphics/particles.h"
+#include "engine/storage/settings.h"
 #include "engine/ui/popup.h"
 #include "game/play/level_data.h"
 #include "game/play/level_loader.h"
@@ -306,5 +307,49 @@ TEST(LevelSession, TheTutorialDecisionIsToldOncePerInstall) {
   app.Player().StartLevel();
   EXPECT_EQ(told(), once);
 }
+
+}  // namespace
+
+namespace {
+
+struct FoundZoneTap {
+  const char* name;
+  const char* missclick;
+  int vibration;
+  int livesLost;
+  std::size_t pulses;
+};
+
+class TappingAFoundZone : public testing::TestWithParam<FoundZoneTap> {};
+
+// A tap on a zone already found is forgiven unless the remote configuration says otherwise; every
+// tap on a picture, hit or not, gives a pulse while the vibration switch is on.
+TEST_P(TappingAFoundZone, CostsALifeOnlyWhenTheRemoteSaysSo) {
+  const FoundZoneTap& tap = GetParam();
+  TestApp app{{.level = 4, .remoteConfig = {{"found_zone_missclick", tap.missclick}}}};
+  ASSERT_TRUE(app.WaitForMenu());
+  engine::Settings::SetInt("vibration", tap.vibration);
+  app.Player().StartLevel().Find();
+  const Shape& zone = LevelLoader::Instance().GetLevelData()->shapes.at(0);
+  ASSERT_TRUE(zone.hasFinded);
+  engine::Vec2 centre;
+  for (const PointModel& point : zone.points) {
+    centre = centre + engine::Vec2{static_cast<float>(point.x), static_cast<float>(point.y)};
+  }
+  centre = centre / static_cast<float>(zone.points.size());
+  const engine::Rect picture = app.Visible("Picture1")->WorldRect();
+  app.TapAt(picture.min +
+            engine::Vec2{centre.x / 800, centre.y / 500} * (picture.max - picture.min));
+  app.Frame();
+  EXPECT_EQ(HealthSystem::Instance()->CurrentHealth(), HealthSystem::MaxHealth - tap.livesLost);
+  EXPECT_EQ(app.Player().ZonesLeft(), 4);
+  EXPECT_EQ(support::CallNames("haptics").size(), tap.pulses);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelSession, TappingAFoundZone,
+                         testing::Values(FoundZoneTap{"forgiven", "false", 1, 0, 2},
+                                         FoundZoneTap{"counted", "true", 1, 1, 2},
+                                         FoundZoneTap{"still", "false", 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
