@@ -217,10 +217,6 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
   EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
 }
 
-}  // namespace
-
-namespace {
-
 // Hosts that the game may be pointed at in place of its own. Each takes the game's requests and
 // never answers, so that the test sees from outside what the game is waiting on.
 enum Deaf : unsigned { kNone = 0, kBackend = 1, kContent = 2, kConfig = 4 };
@@ -339,10 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Moment{"InTheExitQuestion", kNone, "Header/Home", "ExitPopup"},
                     Moment{"WhileNoHostAnswers", kBackend | kContent | kConfig}),
     [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
 
 // Thrown by the player's waits once the moment of the kill has come.
 struct KillDue {};

@@ -26,10 +26,6 @@ TEST(Game, AWonLevelIsThereAfterARestart) {
   EXPECT_EQ(app.TextOf("Menu/Start").find('4') != std::string::npos, true);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Game, ANewPlayerIsTakenIntoTheFirstLevel) {
   TestApp app;
   app.Player().StartLevel();
@@ -43,10 +39,6 @@ TEST(Game, ALevelIsPickedFromTheList) {
   app.Player().PickLevel(13).WaitForLevel();
   EXPECT_EQ(LevelLoader::Instance().InternalLevel(), 12);
 }
-
-}  // namespace
-
-namespace {
 
 TEST(Game, ALevelFarDownTheListIsReached) {
   TestApp app{{.level = 50, .remoteConfig = {{"fb_bt_active", "false"}}}};

@@ -100,10 +100,6 @@ TEST(LevelStart, TheComingSoonPopupClosesWithItsButton) {
   EXPECT_TRUE(app.WaitForMenu());
 }
 
-}  // namespace
-
-namespace {
-
 TEST(LevelStart, ALevelWaitsForTheAnalyticsService) {
   using Tavro::Framework::FirebaseHelper;
   TestApp app{{.analyticsStart = 8s}};

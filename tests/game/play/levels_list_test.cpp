@@ -147,10 +147,6 @@ TEST(LevelsList, MakesRowsOfFourAndKeepsTheScrollOfALongList) {
   EXPECT_EQ(List().Scroller->ScrollPosition(), 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(LevelsList, ANewVisualLevelOpensItsOwnCellOnAFilteredTab) {
   TestApp app{{.level = 25, .remoteConfig = {{"fb_bt_active", "false"}}}};
   ASSERT_TRUE(app.WaitForMenu());

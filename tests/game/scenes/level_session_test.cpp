@@ -203,10 +203,6 @@ TEST(LevelSession, AHintFliesToWhereTheOutlineRunBegins) {
   EXPECT_TRUE(Sparks("HintTarget").empty());
 }
 
-}  // namespace
-
-namespace {
-
 // The fifteenth level asks for a rating once; later wins of the same run do not ask again.
 TEST(LevelSession, TheFifteenthWinAsksForARatingOnce) {
   support::TestApp app{{.level = 14}};
@@ -219,10 +215,6 @@ TEST(LevelSession, TheFifteenthWinAsksForARatingOnce) {
   app.Player().Win().Next().Win();
   EXPECT_EQ(support::Events("product_analytics", "Rate us").size(), 1U);
 }
-
-}  // namespace
-
-namespace {
 
 // A skip in the moment before the won level locks its buttons must not finish the level twice.
 TEST(LevelSession, ASkipJustAfterTheLastFindLeavesTheWinAlone) {
@@ -250,10 +242,6 @@ TEST(LevelSession, ASkipGoesOnToTheNextLevel) {
   ASSERT_EQ(finishes.size(), 1U);
   EXPECT_EQ(base::ToText(finishes[0]["result"]), "SKIP");
 }
-
-}  // namespace
-
-namespace {
 
 bool Pulses(TestApp& app) {
   return base::Require(app.Visible("HintControls/Pulse"), "The hint button")
@@ -307,10 +295,6 @@ TEST(LevelSession, TheTutorialDecisionIsToldOncePerInstall) {
   app.Player().StartLevel();
   EXPECT_EQ(told(), once);
 }
-
-}  // namespace
-
-namespace {
 
 struct FoundZoneTap {
   const char* name;

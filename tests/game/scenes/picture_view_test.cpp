@@ -92,10 +92,6 @@ TEST(PictureView, WithoutTheRemotePermissionThereIsNoZoom) {
   EXPECT_EQ(app.Player().ZonesLeft(), 4);
 }
 
-}  // namespace
-
-namespace {
-
 // At twice the size the view can go halfway across the picture and no further; a pan is no tap.
 TEST(PictureView, APanStopsAtThePicturesEdge) {
   TestApp app{{.level = 6}};
