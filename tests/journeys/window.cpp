@@ -1,11 +1,13 @@
 #include "tests/journeys/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -34,8 +36,18 @@ using namespace std::chrono_literals;
 
 pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv,
             const std::string& errors = "/dev/null") {
+  // An inherited variable that `extraEnv` sets again is left out: the game reads the first of two,
+  // and a DISPLAY from the terminal would put its window on the developer's screen.
+  const auto setAgain = [&extraEnv](std::string_view variable) {
+    const std::string_view name = variable.substr(0, variable.find('=') + 1);
+    return std::ranges::any_of(extraEnv, [name](const std::string& set) {
+      return std::string_view(set).starts_with(name);
+    });
+  };
   std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  for (char** variable = environ; *variable; ++variable) {
+    if (!setAgain(*variable)) environment.emplace_back(*variable);
+  }
   for (const std::string& variable : extraEnv) environment.push_back(variable);
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
