@@ -95,7 +95,9 @@ int LevelLoader::FirstNonCompletedFrom(int level) const {
     const auto state = states.find(level);
     if (state == states.end() || !state->second.IsCompleted()) return level;
   }
-  return 0;
+  // Not the first level, which may be finished too: after the last level of a finished content,
+  // each next level would be the first one again.
+  return GetFirstNonCompletedLevel();
 }
 
 void LevelLoader::FollowChosenProgress() {

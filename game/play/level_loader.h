@@ -38,7 +38,7 @@ class LevelLoader : public SceneSingleton<LevelLoader, LevelLoaderState> {
   // The picture index of a level. Past the end of the content, pictures are used again.
   int GetImageByLevel(int level) const;
   static int GenerateLevelIndex(int level, int levelMax);
-  // Both give 0 when no level of the content is left.
+  // Past the end of the content, once all of it is finished: the levels there reuse its pictures.
   int GetFirstNonCompletedLevel() const;
   int GetNextNonCompletedLevel() const;
   void SetLevelText();

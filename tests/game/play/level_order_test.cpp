@@ -78,13 +78,18 @@ TEST(LevelOrder, TheNextUnfinishedLevelWrapsAtTheEndOfTheOpenLevels) {
   EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 3);
   CountLevels(100);
   states.push_back({.ind = 99, .c = 1});
+  // Nothing left after it: the first unfinished level, not the first one, which is won.
   Loader().SetInternalLevel(98);
-  EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 0);
+  EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 3);
 
   // With the whole content finished, the player goes on past it, not back to the first level.
   states.clear();
-  for (int level = 0; level < 100; ++level) states.push_back({.ind = level, .c = 1});
-  EXPECT_EQ(Loader().GetFirstNonCompletedLevel(), 100);
+  for (int level = 0; level <= 100; ++level) states.push_back({.ind = level, .c = 1});
+  EXPECT_EQ(Loader().GetFirstNonCompletedLevel(), 101);
+  Loader().SetInternalLevel(100);
+  EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 101);
+  Loader().SetInternalLevel(3 + 19);
+  EXPECT_EQ(Loader().GetNextNonCompletedLevel(), 101);
 }
 
 // The player, at level 3 with two levels won, keeps the progress of another device.
