@@ -37,8 +37,6 @@
 #include "tests/support/game/test_app.h"
 #include "tests/support/test_run.h"
 
-extern char** environ;
-
 namespace bench {
 namespace {
 
@@ -79,13 +77,7 @@ struct Finished {
 // Runs a program to its end, or to kPatience, with more variables in its environment.
 Finished RunProgram(std::vector<std::string> arguments,
                     const std::map<std::string, std::string>& variables) {
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string_view entry(*variable);
-    const std::string name(entry.substr(0, entry.find('=')));
-    if (!variables.contains(name)) environment.emplace_back(entry);
-  }
-  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+  std::vector<std::string> environment = support::EnvironmentWith(variables);
   std::vector<char*> argv;
   std::vector<char*> envp;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -1,13 +1,12 @@
 #include "tests/journeys/window.h"
 
-#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
-#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -25,8 +24,7 @@
 #include <unistd.h>
 
 #include "base/files.h"
-
-extern char** environ;
+#include "tests/support/test_run.h"
 
 namespace journeys {
 namespace {
@@ -34,21 +32,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv,
+pid_t Spawn(const std::vector<std::string>& command,
+            const std::map<std::string, std::string>& variables,
             const std::string& errors = "/dev/null") {
-  // An inherited variable that `extraEnv` sets again is left out: the game reads the first of two,
-  // and a DISPLAY from the terminal would put its window on the developer's screen.
-  const auto setAgain = [&extraEnv](std::string_view variable) {
-    const std::string_view name = variable.substr(0, variable.find('=') + 1);
-    return std::ranges::any_of(extraEnv, [name](const std::string& set) {
-      return std::string_view(set).starts_with(name);
-    });
-  };
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) {
-    if (!setAgain(*variable)) environment.emplace_back(*variable);
-  }
-  for (const std::string& variable : extraEnv) environment.push_back(variable);
+  std::vector<std::string> environment = support::EnvironmentWith(variables);
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -140,7 +127,8 @@ GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir,
     : _display(display.Name()), _errors(dataDir.string() + ".errors.txt") {
   std::vector<std::string> command{LOOKALIKE_GAME, "--data-dir", dataDir.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  _pid = Spawn(command, {"DISPLAY=" + _display}, _errors);
+  // Set over the terminal's, if it has one, which would put the game on the developer's screen.
+  _pid = Spawn(command, {{"DISPLAY", _display}}, _errors);
 }
 
 std::string GameWindow::Errors() const { return base::ReadText(_errors).value_or(""); }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+
+extern char** environ;
 
 namespace support {
 namespace {
@@ -79,6 +82,18 @@ int LogCapture::Count(std::string_view text, std::optional<base::LogKind> kind) 
 void LogCapture::Clear() {
   const std::lock_guard lock(_record->mutex);
   _record->lines.clear();
+}
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& variables) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view entry(*variable);
+    if (!variables.contains(std::string(entry.substr(0, entry.find('='))))) {
+      environment.emplace_back(entry);
+    }
+  }
+  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+  return environment;
 }
 
 std::uint64_t TestSeed(std::uint64_t usual) {

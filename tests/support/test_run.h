@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ class LogCapture {
   struct Record;
   std::shared_ptr<Record> _record;
 };
+
+// This process's environment as NAME=value entries, with `variables` set over what it inherits: a
+// program reads the first of two entries of one name.
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& variables);
 
 // The seed of a randomised test: LOOKALIKE_SEED from the environment, or `usual`. It is printed.
 std::uint64_t TestSeed(std::uint64_t usual = 1);
