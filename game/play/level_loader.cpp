@@ -152,6 +152,8 @@ void LevelLoader::OnLevelCountUpdated(int newCount) {
     if (oldCount < _internalLevel) {
       _internalLevel = oldCount;
       Log::Error("Установлене новый индекс = {0}", _internalLevel);
+      // The menu's button would still offer the level past the old end.
+      SetLevelText();
       LoadAdditionLevels();
     }
   }

@@ -119,6 +119,7 @@ TEST(LevelOrder, ALargerCountBringsALevelPastTheEndBack) {
   EXPECT_EQ(Loader().InternalLevel(), 100);
   EXPECT_TRUE(app.log.Has("Изменилось levelCount = 100"));
   EXPECT_TRUE(app.log.Has("Установлене новый индекс = 100"));
+  EXPECT_THAT(app.TextOf("Menu/Start"), testing::EndsWith(" 101"));
   EXPECT_EQ(LevelsListController::Instance()->Cells.size(), 130u);
   app.Advance(1s);
   for (const char* line : {"LoadData 101", "LoadData 102", "LoadData 103"}) {
