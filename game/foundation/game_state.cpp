@@ -17,24 +17,6 @@ namespace {
 constexpr std::size_t kMaxJsonSize = 4 << 20;
 constexpr std::string_view kPlainStart = "[{\"";
 
-std::string Serialize(const std::vector<LevelState>& states) {
-  std::string json = "[";
-  const auto add = [&json](std::string_view name, int number) {
-    json += name;
-    char digits[16];
-    json.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-  };
-  for (const LevelState& state : states) {
-    if (json.size() > 1) json += ',';
-    add(R"({"ind":)", state.ind);
-    add(R"(,"c":)", state.c);
-    add(R"(,"m1":)", state.m1);
-    add(R"(,"m2":)", state.m2);
-    json += '}';
-  }
-  return json += ']';
-}
-
 }  // namespace
 
 LevelState LevelState::FromJson(const base::Map& record) {
@@ -49,12 +31,12 @@ void GameState::Load() {
   base::Gzip({});
 }
 
-void GameState::Save() {
+void GameState::Save(const ProgressSave& how) {
   try {
     Log::Error("count = {0}", LevelStates.size());
-    const std::string json = Serialize(LevelStates);
+    std::string json = Serialize(LevelStates);
     PrefsHelper::Instance()->SetString(Keys::kLevelsState, json);
-    Network::Instance().PushData(Network::kLevelsData, Compress(json));
+    Network::Instance().PushLevels(LevelStates, std::move(json), how);
   } catch (const std::exception&) {
     Log::Error("Can't save level state");
   }
@@ -87,6 +69,53 @@ std::string GameState::Compress(std::string_view json) {
 
 std::string GameState::Decompress(std::string_view text) {
   return std::string(base::AsText(base::Gunzip(base::FromBase64(text), kMaxJsonSize)));
+}
+
+std::string GameState::Serialize(const std::vector<LevelState>& states) {
+  std::string json = "[";
+  const auto add = [&json](std::string_view name, int number) {
+    json += name;
+    char digits[16];
+    json.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+  };
+  for (const LevelState& state : states) {
+    if (json.size() > 1) json += ',';
+    add(R"({"ind":)", state.ind);
+    add(R"(,"c":)", state.c);
+    add(R"(,"m1":)", state.m1);
+    add(R"(,"m2":)", state.m2);
+    json += '}';
+  }
+  return json += ']';
+}
+
+std::vector<LevelState> GameState::Merge(const std::vector<LevelState>& account,
+                                         const std::vector<LevelState>& device,
+                                         std::optional<int> played) {
+  std::unordered_map<int, const LevelState*> devices(device.size());
+  for (const LevelState& state : device) devices.try_emplace(state.ind, &state);
+
+  std::vector<LevelState> merged;
+  merged.reserve(account.size() + device.size());
+  std::unordered_map<int, bool> listed(account.size() + device.size());
+  for (const LevelState& held : account) {
+    if (!listed.try_emplace(held.ind, true).second) continue;
+    LevelState& state = merged.emplace_back(held);
+    const auto found = devices.find(held.ind);
+    if (found == devices.end()) continue;
+    const LevelState& own = *found->second;
+    if (played == held.ind) {
+      state = own;
+    } else {
+      state.c = std::max(state.c, own.c);
+      state.m1 = std::max(state.m1, own.m1);
+      state.m2 = std::max(state.m2, own.m2);
+    }
+  }
+  for (const LevelState& own : device) {
+    if (listed.try_emplace(own.ind, true).second) merged.push_back(own);
+  }
+  return merged;
 }
 
 std::optional<std::vector<LevelState>> GameState::Parse(std::string_view json) {

@@ -25,11 +25,21 @@ struct LevelState {
   int m2 = 0;
 };
 
+// How a save meets the levels that the account holds on the server, which other devices of the
+// account may have added to.
+struct ProgressSave {
+  // The level just replayed: the device's medals of it replace the account's.
+  std::optional<int> played;
+  // The player chose this device's progress over the account's: it replaces the account's.
+  bool replacesAccount = false;
+};
+
 class GameState : public SceneSingleton<GameState> {
  public:
   // A text that cannot be read loads as no progress.
   void Load();
-  void Save();
+  // Writes the levels to the settings as they are, and to the account merged into its own.
+  void Save(const ProgressSave& how = {});
 
   // The first state of that level, or null.
   LevelState* Find(int level);
@@ -44,6 +54,13 @@ class GameState : public SceneSingleton<GameState> {
   static std::string Decompress(std::string_view text);
   // Nothing unless the JSON is a list of level states.
   static std::optional<std::vector<LevelState>> Parse(std::string_view json);
+  static std::string Serialize(const std::vector<LevelState>& states);
+  // The account's levels with the device's merged in: none is dropped and no medal is lost,
+  // except that the device's state of the level just played replaces the account's. The
+  // account's levels keep their order, and the device's others follow in theirs.
+  static std::vector<LevelState> Merge(const std::vector<LevelState>& account,
+                                       const std::vector<LevelState>& device,
+                                       std::optional<int> played = {});
 
   // In the order in which the levels were first completed.
   std::vector<LevelState> LevelStates;

@@ -30,6 +30,12 @@ bool IsChoicePending() {
   return Settings::GetInt(Keys::kDataResolve, 1) == 1 && StoredLevel(Keys::kResolveLevel) != 0;
 }
 
+// None before the device's progress was first brought in step with an account.
+std::optional<std::string> SyncedUserId() {
+  if (!Settings::HasKey(Keys::kSyncedUserId)) return std::nullopt;
+  return Settings::GetString(Keys::kSyncedUserId);
+}
+
 }  // namespace
 
 bool Network::IsSocialLoggedIn() {
@@ -47,17 +53,55 @@ void Network::SetServer() { Server::Instance().Init(); }
 
 void Network::PushData(std::string_view key, const base::Value& value) {
   if (key == kCurrentLevel) {
-    _progressWritten = true;
-    Attributes()->currentLevel().SetValue(value);
+    WriteLevel(base::Convert<int>(value), false);
   } else if (key == kLevelsData) {
     _progressWritten = true;
-    Attributes()->levelsData().SetValue(value);
+    if (AccountRead()) Attributes()->levelsData().SetValue(value);
   } else {
     QuarnApi::UserAttr()->Set(key, value);
   }
 }
 
+bool Network::AccountRead() const { return _readFor == UserId(); }
+
+void Network::WriteLevel(int level, bool replacesAccount) {
+  _progressWritten = true;
+  if (!AccountRead()) return;
+  auto& attribute = Attributes()->currentLevel();
+  attribute.SetValue(replacesAccount ? level : std::max(level, attribute.Value()));
+}
+
+void Network::PushLevels(const std::vector<LevelState>& levels, std::string json,
+                         const ProgressSave& how) {
+  _progressWritten = true;
+  if (!AccountRead()) return;
+  std::vector<LevelState> written = levels;
+  if (!how.replacesAccount) {
+    written = GameState::Merge(AccountLevels(), levels, how.played);
+    if (written != levels) json = GameState::Serialize(written);
+  }
+  std::string text = GameState::Compress(json);
+  Attributes()->levelsData().SetValue(text);
+  _accountLevelsText = std::move(text);
+  _accountLevels = std::move(written);
+}
+
+const std::vector<LevelState>& Network::AccountLevels() {
+  std::string text = base::ToText(Attributes()->levelsData().Value());
+  if (text != _accountLevelsText) {
+    // A list that cannot be read holds no level to keep.
+    _accountLevels.clear();
+    if (!text.empty()) {
+      _accountLevels =
+          GameState::Parse(GameState::GetDecompressedJson(text)).value_or(_accountLevels);
+    }
+    _accountLevelsText = std::move(text);
+  }
+  return _accountLevels;
+}
+
 void Network::OnLogin() {
+  _readFor.reset();
   AnalyticCore::Instance()->CastServerLogin("success", "n/a");
   Log::Info("Авторизация завершена");
   if (QuarnApi::Context().Auth()->JustRegistered()) Log::Info("Новая регистрация");
@@ -66,8 +110,15 @@ void Network::OnLogin() {
   TryResolve();
 }
 
-void Network::OnDataUpdated() {
+void Network::OnDataUpdated(bool read) {
+  if (!read) {
+    // Taken for the account's, the values that the attributes hold would let this device's
+    // progress write over it, or hide a switch of accounts until the next login.
+    Log::Error("[Network] The account's values could not be read, so its progress waits");
+    return;
+  }
   Log::Info("Данные пользователя получены и применены");
+  _readFor = UserId();
   const auto attributes = Attributes();
   const bool social = IsSocialLoggedIn();
   if (social && attributes->facebookBlob().Value().value_or("").empty()) FetchFBProfile();
@@ -78,19 +129,24 @@ void Network::OnDataUpdated() {
     KeepMergeChoice(server, attributes->levelsData().Value());
     return TryResolve();
   }
-  // A server that is further on the same account is left alone. Without the social profile only
-  // progress written meanwhile on this account goes again, as the answer may have crossed it, or
-  // the connection may have been lost while the writes waited for the login; the true level goes
-  // with it, since a write of it lost that way is not made again.
-  const bool rewrite = social || (_progressWritten && _oldID.value_or(UserId()) == UserId());
-  if (!_inResolve && rewrite && local >= server - 1) {
-    PushData(kCurrentLevel, local + 1);
-    PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
-    GameState::Instance().Save();
+  if (_choiceToWrite) {
+    WriteChoice();
+  } else {
+    // A server that is further on the same account is left alone. Without the social profile
+    // only progress written meanwhile on this account goes again, as the answer may have crossed
+    // it, or the connection may have been lost while the writes waited for the login; the true
+    // level goes with it, since a write of it lost that way is not made again.
+    const bool rewrite =
+        social || (_progressWritten && SyncedUserId().value_or(UserId()) == UserId());
+    if (!_inResolve && rewrite && local >= server - 1) {
+      PushData(kCurrentLevel, local + 1);
+      PushData(kTrueLevel, StoredLevel(Keys::kTrueCurrentLevel) + 1);
+      GameState::Instance().Save();
+    }
   }
   _progressWritten = false;
 
-  _oldID = UserId();
+  PrefsHelper::Instance()->SetString(Keys::kSyncedUserId, UserId());
   SetDaysFromStart(server);
   if (std::exchange(_firstUpdate, false)) SetAdId();
   AnalyticCore::Instance()->SetUserProperty("socialId", Settings::GetString(Keys::kSocialId));
@@ -99,19 +155,17 @@ void Network::OnDataUpdated() {
 bool Network::LogСondition(int localLevel, int serverLevel) const {
   Log::Info("Условия мержа:");
   bool all = true;
-  for (const bool holds : {serverLevel != localLevel + 1, !_inResolve, _oldID.has_value(),
-                           _oldID != UserId(), IsSocialLoggedIn()}) {
+  const std::optional<std::string> oldID = SyncedUserId();
+  for (const bool holds : {serverLevel != localLevel + 1, !_inResolve, oldID.has_value(),
+                           oldID != UserId(), IsSocialLoggedIn()}) {
     Log::Info(base::BoolText(holds));
     all = all && holds;
   }
   return all;
 }
 
+// Asked again at each login until the player chooses, it keeps the account's latest progress.
 void Network::KeepMergeChoice(int serverLevel, const base::Value& serverLevelsData) {
-  // Levels won while the choice waits overwrite the server, so the first copy is the true one.
-  if (IsChoicePending() && _choiceKeptFor == UserId()) return;
-  _choiceKeptFor = UserId();
-
   // Without a list that can be read, the server's side has the device's.
   std::string json = GameState::GetDecompressedJson(base::ToText(serverLevelsData));
   if (!GameState::Parse(json)) json = GameState::GetDecompressedJson();
@@ -140,6 +194,10 @@ void Network::ResolveUserDataConflict() {
 }
 
 void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& levelsData) {
+  // Keeping the device's progress replaces the account's. Keeping the account's merges it into
+  // what the account holds now, which another device may have added to since it was put aside.
+  const bool keepsDevice = absLevel != StoredLevel(Keys::kResolveLevel) ||
+                           levelsData != Settings::GetString(Keys::kResolveLevelsData);
   _inResolve = false;
   VisualLevelSetter(absLevel);
   Log::Info("Конфликт данных разрешён, запись на сервер");
@@ -148,10 +206,12 @@ void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& l
   prefs->SaveAsOne([&] {
     prefs->SetInt(Keys::kDataResolve, 0);
     prefs->SetInt(Keys::kCurrentLevel, absLevel);
-    PushData(kCurrentLevel, absLevel + 1);
     prefs->SetString(Keys::kLevelsState, levelsData);
+    // The choice brings the device in step with this account: no switch is left to notice.
+    prefs->SetString(Keys::kSyncedUserId, UserId());
     GameState::Instance().Load();
-    GameState::Instance().Save();
+    _choiceToWrite = keepsDevice;
+    WriteChoice();
     // The level the device was at belongs to the other progress: kept, it would offer a level
     // that is finished, or skip some that are not, and go to the server at the next login.
     ChosenProgressFollower();
@@ -160,6 +220,13 @@ void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& l
   SetAdId();
   SetDaysFromStart(absLevel + 1);
   LevelListReloader();
+}
+
+void Network::WriteChoice() {
+  if (!_choiceToWrite || !AccountRead()) return;
+  const bool keepsDevice = *std::exchange(_choiceToWrite, std::nullopt);
+  WriteLevel(StoredLevel(Keys::kCurrentLevel) + 1, keepsDevice);
+  GameState::Instance().Save({.replacesAccount = keepsDevice});
 }
 
 void Network::SetAdId() {

@@ -161,10 +161,10 @@ void Server::ReLogin() {
 
 void Server::UpdateUserData() { QuarnApi::UserAttr()->GetAll({this, &Server::OnUserDataUpdated}); }
 
-void Server::OnUserDataUpdated(const std::string& /*errorCode*/,
+void Server::OnUserDataUpdated(const std::string& errorCode,
                                const std::shared_ptr<UserAttributes>& data) {
   _userData = data;
-  Network::Instance().OnDataUpdated();
+  Network::Instance().OnDataUpdated(errorCode == kOk);
 }
 
 void ServerLogin::LoginInit() {

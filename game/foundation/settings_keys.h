@@ -25,6 +25,9 @@ inline constexpr char kUserId[] = "id";
 inline constexpr char kSocialId[] = "fbId";
 inline constexpr char kInstallDate[] = "installDate";
 inline constexpr char kDay[] = "day";  // since the registration, the first being 1
+// The account whose progress this device's was last brought in step with. A login as another one
+// is a switch of accounts, also when the game ended while it switched.
+inline constexpr char kSyncedUserId[] = "syncedUserId";
 
 // A merge choice that waits for the player, with the server's side of it.
 inline constexpr char kDataResolve[] = "dataResolve";

@@ -59,7 +59,9 @@ void LevelLoader::RecordCompletion(bool lifeMedal, bool hintMedal) {
   if (!state) state = &progress.LevelStates.emplace_back(_internalLevel);
   const bool wasCompleted = state->IsCompleted();
   *state = {.ind = _internalLevel, .c = 1, .m1 = lifeMedal, .m2 = hintMedal};
-  progress.Save();
+  // A replay's medals replace those of the earlier play, on the device and on the account; a
+  // first win keeps the medals that another device of the account won the level with.
+  progress.Save({.played = wasCompleted ? std::optional(_internalLevel) : std::nullopt});
 
   ClearCurrentLevel(GetImageByLevel(_internalLevel));
   if (!wasCompleted) SetVisualLevel(_visualLevel + 1);

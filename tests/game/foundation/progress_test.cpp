@@ -114,4 +114,51 @@ TEST_F(Progress, TextThatIsNotProgressLoadsAsNone) {
   EXPECT_EQ(GameState::GetDecompressedJson(bomb), "");
 }
 
+// The device's levels merged into the account's, before they are written to it.
+struct Merging {
+  const char* name;
+  std::vector<LevelState> account;
+  std::vector<LevelState> device;
+  std::optional<int> replayed;
+  std::vector<LevelState> written;
+};
+
+class MergedLevels : public testing::TestWithParam<Merging> {};
+
+TEST_P(MergedLevels, KeepWhatTheAccountHolds) {
+  const Merging& merging = GetParam();
+  EXPECT_EQ(
+      GameState::Serialize(GameState::Merge(merging.account, merging.device, merging.replayed)),
+      GameState::Serialize(merging.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, MergedLevels,
+    testing::Values(Merging{"LevelsOfEitherSideStayInTheAccountsOrder",
+                            {{0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 0, 1}},
+                            {{3, 1, 1, 0}, {1, 1, 1, 1}},
+                            {},
+                            {{0, 1, 1, 1}, {1, 1, 1, 1}, {2, 1, 0, 1}, {3, 1, 1, 0}}},
+                    Merging{"MedalsWonOnEitherSideAreKept",
+                            {{0, 1, 1, 0}, {1, 0, 0, 0}},
+                            {{0, 1, 0, 1}, {1, 1, 0, 1}},
+                            {},
+                            {{0, 1, 1, 1}, {1, 1, 0, 1}}},
+                    Merging{"AReplayGivesItsMedals",
+                            {{0, 1, 1, 1}, {1, 1, 1, 1}},
+                            {{0, 1, 0, 0}, {1, 1, 0, 0}},
+                            1,
+                            {{0, 1, 1, 1}, {1, 1, 0, 0}}},
+                    Merging{"AnEmptyAccountTakesTheDevices",
+                            {},
+                            {{4, 1, 0, 0}, {2, 1, 1, 1}},
+                            4,
+                            {{4, 1, 0, 0}, {2, 1, 1, 1}}},
+                    Merging{"ALevelListedTwiceIsWrittenOnce",
+                            {{0, 1, 1, 1}, {0, 1, 0, 0}},
+                            {{0, 1, 0, 0}},
+                            {},
+                            {{0, 1, 1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
