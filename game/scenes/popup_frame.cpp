@@ -1,6 +1,7 @@
 #include "game/scenes/popup_frame.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/runtime.h"
 #include "engine/graphics/painter.h"
@@ -62,14 +63,17 @@ void ScreenDim::OnLateUpdate() {
     const std::vector<const ScreenDim*> stack = Stack();
     const auto place = std::ranges::find(stack, this);
     const auto front = std::ranges::find_if(stack, &ScreenDim::IsOpen);
-    if (place != stack.end() && front != stack.end() && place >= front) {
+    if (place != stack.end() && front != stack.end() && place > front) {
+      shade = 0;
+    } else if (place != stack.end() && place == front && Openness() > 0) {
       float most = 0;
       for (auto dim = front; dim != stack.end(); ++dim) most = std::max(most, (*dim)->Wanted());
-      const float openness = Openness();
-      shade = place > front ? 0 : openness > 0 ? std::min(1.0F, most / openness) : shade;
+      shade = std::min(1.0F, most / Openness());
     }
-    for (auto dim = place; dim != stack.end(); ++dim) {
-      if (dim != place) covered = std::max(covered, (*dim)->Openness());
+    if (place != stack.end()) {
+      for (auto dim = std::next(place); dim != stack.end(); ++dim) {
+        covered = std::max(covered, (*dim)->Openness());
+      }
     }
   }
   Owner().Get<Opacity>().SetAlpha(shade);
