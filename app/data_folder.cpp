@@ -20,14 +20,28 @@ namespace {
       path.string(), std::generic_category().message(error)));
 }
 
+base::Path Absolute(const base::Path& path) {
+  if (path.empty()) {
+    throw std::runtime_error("the data folder has no name; name one with --data-dir");
+  }
+  std::error_code error;
+  base::Path absolute = std::filesystem::absolute(path, error);
+  if (error) ThrowUnwritable(path, error.value());
+  return absolute;
+}
+
 }  // namespace
 
-DataFolder::DataFolder(const base::Path& path) : _path(std::filesystem::absolute(path)) {
+DataFolder::DataFolder(const base::Path& path) : _path(Absolute(path)) {
+  // Whatever the game makes from here on, in this folder or on the way to it, only its owner may
+  // read: SQLite, the log's rotation and the local hosts make files of their own, and this reaches
+  // them all. A folder that is already there keeps its mode: it may be the player's home, or one
+  // shared with others on purpose.
+  umask(S_IRWXG | S_IRWXO);
   std::error_code error;
   std::filesystem::create_directories(_path, error);
   if (error) ThrowUnwritable(_path, error.value());
   if (access(_path.c_str(), R_OK | W_OK | X_OK) != 0) ThrowUnwritable(_path, errno);
-  if (chmod(_path.c_str(), S_IRWXU) != 0) ThrowUnwritable(_path, errno);
 
   // The system lets go of the lock however the game ends.
   _lock = open((_path / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);

@@ -29,8 +29,10 @@ constexpr std::array kHostNames = {
 
 Hosts::Options Prepared(Hosts::Options options) {
   options.folder = std::filesystem::absolute(options.folder);
-  std::filesystem::create_directories(options.folder);
-  std::filesystem::permissions(options.folder, std::filesystem::perms::owner_all);
+  // A folder that was there already may be one that the player named, and keeps its mode.
+  if (std::filesystem::create_directories(options.folder)) {
+    std::filesystem::permissions(options.folder, std::filesystem::perms::owner_all);
+  }
   const base::Path remoteConfig = options.folder / kRemoteConfigFile;
   if (!base::FileExists(remoteConfig)) {
     base::WriteFile(remoteConfig, base::ReadText(options.firstRemoteConfig).value_or("{}\n"));

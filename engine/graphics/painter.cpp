@@ -27,14 +27,17 @@ void CollectLayers(const Object& object, std::vector<const Layer*>& layers) {
 
 }  // namespace
 
-void Painter::DrawScene(DrawList& list) {
+std::vector<const Layer*> Painter::OutermostLayers() {
   std::vector<const Layer*> layers;
   CollectLayers(Scene::Root(), layers);
+  return layers;
+}
 
+void Painter::DrawScene(DrawList& list) {
   list.clear();
   Painter painter(list);
   painter._state.clip.rect = {{}, Application::ScreenSize()};
-  for (const Layer* layer : layers) painter.DrawTree(layer->Owner(), {});
+  for (const Layer* layer : OutermostLayers()) painter.DrawTree(layer->Owner(), {});
 }
 
 void Painter::DrawTree(const Object& root, const Transform& view) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/graphics/draw_list.h"
 #include "engine/graphics/font.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/object.h"
 
 namespace engine {
+
+class Layer;
 
 // The look of a rectangle. A radius of half the shorter side or more makes a pill or a disc.
 struct BoxStyle {
@@ -30,6 +33,9 @@ class Painter {
  public:
   // Replaces `list` with the scene's layers as they are now.
   static void DrawScene(DrawList& list);
+  // The scene's outermost layers on active objects, in the order in which they are drawn, the
+  // disabled ones too.
+  static std::vector<const Layer*> OutermostLayers();
 
   // The rectangle of the object being drawn.
   const Rect& Area() const { return _state.area; }

@@ -1,11 +1,13 @@
 // What every popup is made of: the dimmed screen, and a card that springs up and is as tall as its
-// content. Main thread.
+// content. Popups stacked one over another dim the screen once, below the card at the back, which
+// fades a little and stays a card. Main thread.
 //
 //   void ExitPopup(Object& root) {
 //     BuildPopup(root, {"ExitPopup", "door"}, {PopupTitle("EXIT_TITLE"), TextButton(...)});
 //   }
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@ struct PopupFrame {
   // The art on the badge that sits on the card's top edge; empty for none.
   std::string emblem;
   int order = theme::kPopupOrder;
+  // What stands behind the card in place of the screen. A popup that has one dims it only while
+  // another popup stands over it.
+  std::optional<Node> backdrop;
 };
 
 // Makes `root` a canvas with a Popup. The content is stacked on "Card", inside "Container", which
-// fills the canvas.
+// fills the canvas; "Dim" lies behind it, over the whole window.
 engine::Popup& BuildPopup(Object& root, const PopupFrame& frame, const std::vector<Node>& content);
 
 // The frame without the popup's behaviour, for what opens and closes in a way of its own.

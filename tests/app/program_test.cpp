@@ -2,7 +2,6 @@
 #include <string>
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "app/data_folder.h"
@@ -57,6 +56,7 @@ TEST(Game, RefusesWhatItCannotWorkWithInOneLineThatSaysWhatToDo) {
       {"--data-dir " + data.string() + " --deployment " + (dir / "unknown.json").string(),
        "unknown member \"content_host\""},
       {"--data-dir " + (dir / "file/data").string(), "cannot write to the data folder"},
+      {"--data-dir ''", "name one with --data-dir"},
   };
   for (const auto& [arguments, says, environment] : cases) {
     const Outcome outcome = RunGame(arguments, environment);
@@ -73,10 +73,6 @@ TEST(Game, ASecondGameOnTheSameDataFolderIsRefused) {
 
   {
     const app::DataFolder first(dir.Path());
-    struct stat facts{};
-    ASSERT_EQ(stat(dir.Path().c_str(), &facts), 0);
-    EXPECT_EQ(facts.st_mode & 0777, 0700);
-
     const Outcome second = RunGame("--data-dir " + dir.Path().string());
     EXPECT_NE(second.status, 0);
     EXPECT_THAT(second.output, HasSubstr("another game is using the data folder"));

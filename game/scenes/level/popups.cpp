@@ -98,12 +98,10 @@ struct WinPopupRecipe {
 void WinPopupTemplate(Object& root) {
   const WinPopupRecipe& recipe = base::Slot<WinPopupRecipe>();
   root.Add<WinPopup>();
-  Popup& popup = BuildPopup(root, {"WinPopup"}, recipe.content);
+  Popup& popup = BuildPopup(root, {"WinPopup", "", kPopupOrder, recipe.backdrop}, recipe.content);
   popup.showSeconds = 0.4F;
   popup.Shown += [] { GameEvents::Send("WinCanvasShowned"); };
 
-  recipe.backdrop.BuildUnder(*root.FindChild("Dim"));
-  root.FindChild("Dim")->Get<Box>().SetEnabled(false);
   recipe.container.ApplyTo(*root.FindChild("Container"));
   root.FindChild("Card")->SetPosition({0, -kHeadroom / 2 - 120});
   Build(root, recipe.confetti);

@@ -2,6 +2,7 @@
 // and readable. Also the popups and helpers that no flow of the game opens.
 #include "game/scenes/level/popups.h"
 
+#include <cmath>
 #include <regex>
 
 #include <fmt/core.h>
@@ -14,6 +15,7 @@
 #include "game/play/session/health_system.h"
 #include "game/play/session/lose_popups.h"
 #include "game/scenes/popups.h"
+#include "game/scenes/theme.h"
 #include "sdk/ads/local_ads.h"
 #include "tests/support/game/test_app.h"
 
@@ -101,6 +103,88 @@ INSTANTIATE_TEST_SUITE_P(
       locale[2] = '_';
       return fmt::format("{0}_{1}", locale, static_cast<int>(info.param.window.x));
     });
+
+// What the window shows at a point of the game's own coordinates, channel by channel.
+struct Rgb {
+  int red, green, blue;
+};
+
+Rgb At(const engine::Bitmap& shot, Vec2 point) {
+  const engine::Pixel pixel =
+      shot.Row(shot.height - 1 - static_cast<int>(point.y))[static_cast<int>(point.x)];
+  return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+          static_cast<int>(pixel & 0xFF)};
+}
+
+void ExpectSame(Rgb shown, Rgb wanted, const char* what) {
+  EXPECT_NEAR(shown.red, wanted.red, 2) << what;
+  EXPECT_NEAR(shown.green, wanted.green, 2) << what;
+  EXPECT_NEAR(shown.blue, wanted.blue, 2) << what;
+}
+
+// Behind a card shown over another, the other one is still a card: it keeps most of its light.
+void ExpectACard(Rgb shown, Rgb alone, const char* what) {
+  EXPECT_GT(shown.red, alone.red * 0.6) << what;
+  EXPECT_GT(shown.green, alone.green * 0.6) << what;
+  EXPECT_GT(shown.blue, alone.blue * 0.6) << what;
+}
+
+engine::Rect CardOf(TestApp& app, const std::string& popup) {
+  return base::Require(app.Visible(popup + "/Card"), popup).WorldRect();
+}
+
+// How to play over the pause window, and the rating prompt over the win popup: the window is
+// dimmed once, below the card behind, which does not turn into a dark slab.
+TEST(Popups, OneOverAnotherDimTheWindowOnceAndTheCardBehindStaysACard) {
+  TestApp app{{.level = 14}};
+  app.host.screenSize = {540, 960};
+  app.Restart();
+  app.Player().StartLevel();
+  app.Tap("Header/Pause");
+  app.Advance(1s);
+  const engine::Bitmap pause = app.Screenshot();
+  app.Tap("SettingsPopup/Tutorial");
+  app.Advance(1s);
+  const engine::Bitmap stacked = app.Screenshot("stack-tutorial-over-pause");
+
+  const engine::Rect behind = CardOf(app, "SettingsPopup");
+  // Left of the badge that stands on the front card's top edge.
+  const engine::Rect front = CardOf(app, "TutorialPopup");
+  ASSERT_GT(behind.max.y - front.max.y, 8);
+  const Vec2 onTheCardBehind{behind.min.x + 40, (behind.max.y + front.max.y) / 2};
+  const engine::Rect picture = base::Require(app.Visible("Picture1"), "The picture").WorldRect();
+  const Vec2 onTheScreen{(picture.min.x + behind.min.x) / 2, picture.Center().y};
+  ExpectSame(At(stacked, onTheScreen), At(pause, onTheScreen), "the screen");
+  ExpectACard(At(stacked, onTheCardBehind), At(pause, onTheCardBehind), "the pause window");
+
+  app.Tap("TutorialPopup/Ok");
+  app.Tap("SettingsPopup/Play");
+  app.Advance(1s);
+  app.Player().Find(app.Player().ZonesLeft());
+  ASSERT_TRUE(app.RunUntil([&] { return app.Shows("RatingPopup/Cancel"); }, 10s));
+  app.Advance(1s);
+  const engine::Bitmap rating = app.Screenshot("stack-rating-over-win");
+  const engine::Rect win = CardOf(app, "WinPopup");
+  const engine::Rect prompt = CardOf(app, "RatingPopup");
+  app.Tap("RatingPopup/Cancel");
+  app.Advance(1s);
+  const engine::Bitmap alone = app.Screenshot();
+
+  ASSERT_GT(prompt.min.y - win.min.y, 8);
+  const Vec2 onTheWinCard{win.min.x + 40, (win.min.y + prompt.min.y) / 2};
+  ExpectACard(At(rating, onTheWinCard), At(alone, onTheWinCard), "the win popup");
+  // Its own sky is behind the win popup, and one shade over it.
+  const Vec2 onTheSky{4, 4};
+  const Rgb sky = At(alone, onTheSky);
+  const Rgb shaded = At(rating, onTheSky);
+  const auto once = [](int under, float over) {
+    return static_cast<int>(std::lround(under * (1 - theme::kDim.a) + over * 255 * theme::kDim.a));
+  };
+  ExpectSame(
+      shaded,
+      {once(sky.red, theme::kDim.r), once(sky.green, theme::kDim.g), once(sky.blue, theme::kDim.b)},
+      "the sky");
+}
 
 // The tip popup stays while the market is open, and the reward closes it in any case.
 TEST(Popups, TheTipPopupClosesOnARewardUnlessTheMarketIsOpen) {
