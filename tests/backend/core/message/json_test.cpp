@@ -80,6 +80,17 @@ TEST(Json, ReadsNumbersTextsAndLiteralsAsTheirKinds) {
     EXPECT_EQ((*map)["v"], value) << text;
   }
 
+  // Too small for a float is a zero of the number's own sign.
+  const std::pair<std::string, bool> zeros[] = {
+      {"-1e-400", true}, {"-1e-50", true}, {"-0.0", true}, {"1e-400", false}};
+  for (const auto& [text, negative] : zeros) {
+    const auto read = QuarnObject::FromJSONString("{\"v\":" + text + "}");
+    const float* zero = (*read)["v"].If<float>();
+    ASSERT_TRUE(zero) << text;
+    EXPECT_EQ(*zero, 0.0F) << text;
+    EXPECT_EQ(std::signbit(*zero), negative) << text;
+  }
+
   const auto nan = QuarnObject::FromJSONString(R"({"v":NaN, "w":NAN})", false);
   EXPECT_TRUE(std::isnan(*(*nan)["v"].If<float>()));
   EXPECT_TRUE(std::isnan(*(*nan)["w"].If<float>()));
@@ -181,6 +192,25 @@ TEST(Json, WriterAndReaderAgreeOnATypicalMessage) {
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, message);
   EXPECT_EQ(read->ToJSONString(), message.ToJSONString());
+}
+
+// A raw U+0000 ends the text for the reader, so the writer escapes it; the others go as they are.
+TEST(Json, EveryControlCharacterComesBack) {
+  QuarnObject message;
+  for (int code = 0; code < 0x20; ++code) {
+    const std::string text = "a" + std::string(1, static_cast<char>(code)) + "b";
+    message.Set("key " + text, text);
+  }
+  message.Set("delete", "\x7F");
+  const std::string written = message.ToJSONString();
+  EXPECT_NE(written.find(R"("key a\u0000b":"a\u0000b")"), std::string::npos) << written;
+  for (const bool strict : {true, false}) {
+    const std::optional<QuarnObject> read = QuarnObject::FromJSONString(written, strict);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, message);
+    EXPECT_EQ(read->ToJSONString(), written);
+  }
+  EXPECT_EQ(QuarnObject::FromGeneralJSONString(message.ToGeneralJSONString()), message);
 }
 
 class SecretRecord final : public IQuarnObjectConvertable {
