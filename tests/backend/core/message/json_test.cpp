@@ -223,17 +223,29 @@ TEST(Json, CredentialsAreMaskedAtEveryDepthInACopy) {
       {"t", "user.login"},
       {"ckey", "k-secret"},
       {"data",
-       Map{{"login", "uid"},
+       Map{{"login", "l-secret"},
            {"auth", "a-secret"},
            {"authInt", 12345},
            {"list", List{Map{{"password", "p-secret"}}, Value(std::make_shared<SecretRecord>())}},
            {"Token", "kept"}}},
   };
   EXPECT_EQ(MaskCredentials(message).ToJSONString(),
-            R"({"t":"user.login","ckey":"***","data":{"login":"uid","auth":"***","authInt":"***",)"
+            R"({"t":"user.login","ckey":"***","data":{"login":"***","auth":"***","authInt":"***",)"
             R"("list":[{"password":"***"},{"token":"***"}],"Token":"kept"}})");
   // The message itself goes out as it was.
   EXPECT_EQ(message.GetObject("data")->SafeGetString("auth"), "a-secret");
+
+  // A device's login is all it takes to get its account back; a social network's user id is public.
+  const QuarnObject registration{
+      {"auths", List{Map{{"provider", "dvid"}, {"login", "d-secret"}},
+                     Map{{"provider", "fb"}, {"login", "ann"}}, Map{{"login", "l-secret"}}}},
+      {"bind", Map{{"provider", "amzn"}, {"login", "s-secret"}, {"loginInt", "u-secret"}}},
+      {"answer", Map{{"id", 7}, {"uid", "u-secret"}, {"name", "Player7"}}},
+  };
+  EXPECT_EQ(MaskCredentials(registration).ToJSONString(),
+            R"({"auths":[{"provider":"dvid","login":"***"},{"provider":"fb","login":"ann"},)"
+            R"({"login":"***"}],"bind":{"provider":"amzn","login":"***","loginInt":"***"},)"
+            R"("answer":{"id":7,"uid":"***","name":"Player7"}})");
 }
 
 }  // namespace
