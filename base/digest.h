@@ -1,6 +1,8 @@
 // Digests, and the text forms of bytes. Any thread.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,9 @@ namespace base {
 
 Bytes Md5(ByteView bytes);
 Bytes Sha256(ByteView bytes);
+
+// SipHash-2-4: a fast hash whose results cannot be foreseen, or made to collide, without its key.
+std::uint64_t SipHash(const std::array<std::uint64_t, 2>& key, std::string_view text);
 
 // Lower case, two digits a byte.
 std::string ToHex(ByteView bytes);

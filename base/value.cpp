@@ -1,7 +1,12 @@
 #include "base/value.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
+
+#include "base/digest.h"
+#include "base/random.h"
 
 namespace base {
 
@@ -14,6 +19,22 @@ const Value& List::operator[](std::size_t index) const { return _elements->at(in
 List List::Clone() const { return List(*_elements); }
 bool List::operator==(const List& other) const { return *_elements == *other._elements; }
 
+namespace {
+
+// Keys come from peers, who could choose ones that share a cell of an index whose hash they know
+// and make each lookup walk past all the others. So the hash is keyed, once in a run.
+std::size_t HashOfKey(std::string_view key) {
+  static const std::array<std::uint64_t, 2> kSecret = [] {
+    std::array<std::uint64_t, 2> secret{};
+    const Bytes bytes = SecureRandomBytes(sizeof secret);
+    std::memcpy(secret.data(), bytes.data(), sizeof secret);
+    return secret;
+  }();
+  return static_cast<std::size_t>(SipHash(kSecret, key));
+}
+
+}  // namespace
+
 // Small maps, which nearly all are, are searched in place. Larger ones get an open-addressed index.
 struct Map::Content {
   static constexpr std::size_t kLargestUnindexed = 16;
@@ -21,17 +42,25 @@ struct Map::Content {
   std::vector<Entry> entries;
   // Positions in `entries` plus one; 0 marks a free cell. At most half of the cells are taken.
   std::vector<std::uint32_t> index;
+  // Taken cells passed over in placing keys. Lookups pass the same ones, but count nothing, so
+  // that a map that is only read may be read by several threads.
+  std::uint64_t probes = 0;
 
-  std::uint32_t& CellOf(std::string_view key) {
+  // Where `key` is, or where it would go; `passed` grows by the taken cells on the way.
+  std::uint32_t& CellOf(std::string_view key, std::uint64_t& passed) {
     const std::size_t mask = index.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(key)&mask;
-    while (index[at] != 0 && entries[index[at] - 1].first != key) at = (at + 1) & mask;
+    std::size_t at = HashOfKey(key) & mask;
+    while (index[at] != 0 && entries[index[at] - 1].first != key) {
+      at = (at + 1) & mask;
+      ++passed;
+    }
     return index[at];
   }
 
   Entry* Find(std::string_view key) {
     if (!index.empty()) {
-      const std::uint32_t cell = CellOf(key);
+      std::uint64_t passed = 0;
+      const std::uint32_t cell = CellOf(key, passed);
       return cell == 0 ? nullptr : &entries[cell - 1];
     }
     for (Entry& entry : entries) {
@@ -43,7 +72,7 @@ struct Map::Content {
   void IndexLast() {
     if (entries.size() <= kLargestUnindexed) return;
     if (entries.size() * 2 > index.size()) return Reindex();
-    CellOf(entries.back().first) = static_cast<std::uint32_t>(entries.size());
+    CellOf(entries.back().first, probes) = static_cast<std::uint32_t>(entries.size());
   }
 
   void Reindex() {
@@ -51,7 +80,7 @@ struct Map::Content {
     if (entries.size() <= kLargestUnindexed) return;
     index.resize(std::bit_ceil(entries.size() * 3));
     std::uint32_t cell = 0;
-    for (const Entry& entry : entries) CellOf(entry.first) = ++cell;
+    for (const Entry& entry : entries) CellOf(entry.first, probes) = ++cell;
   }
 };
 
@@ -63,6 +92,7 @@ Map::Map(std::initializer_list<Entry> entries) : Map() {
 }
 
 std::size_t Map::Count() const { return _content->entries.size(); }
+std::uint64_t Map::IndexProbes() const { return _content->probes; }
 
 const Value* Map::Find(std::string_view key) const {
   const Entry* entry = _content->Find(key);

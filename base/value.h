@@ -83,6 +83,11 @@ class Map {
   const Entry* begin() const;
   const Entry* end() const;
 
+  // How many taken cells of its index this map has passed over in placing its keys, which lookups
+  // pass over too. With keys that spread well it stays near their count; keys that collide make it
+  // grow with the square of theirs.
+  std::uint64_t IndexProbes() const;
+
  private:
   struct Content;
   std::shared_ptr<Content> _content;

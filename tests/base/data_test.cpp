@@ -90,6 +90,10 @@ TEST(Text, FillsInPatterns) {
 TEST(Digest, MatchesKnownValues) {
   EXPECT_EQ(ToHex(Md5(AsBytes("abc"))), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_THAT(ToHex(Sha256(AsBytes("abc"))), testing::StartsWith("ba7816bf8f01cfea"));
+  // The reference values of SipHash-2-4 for the key 00 01 ... 0F.
+  const std::array<std::uint64_t, 2> key = {0x0706050403020100, 0x0F0E0D0C0B0A0908};
+  EXPECT_EQ(SipHash(key, ""), 0x726FDB47DD0E0E31U);
+  EXPECT_EQ(SipHash(key, AsText(FromBase64("AAECAwQFBgcICQoLDA0O"))), 0xA129CA6149BE45E5U);
   EXPECT_EQ(ToBase64(AsBytes("abcd")), "YWJjZA==");
   EXPECT_EQ(FromBase64("YWJj\nZA=="), ToBytes("abcd"));
   for (const char* bad : {"YWJ", "Y=Jj", "YW*j", "===="}) {

@@ -81,7 +81,7 @@ void AuthBinding::CheckAuthExists(CheckAuthExistsCallback callback) {
 
 void AuthBinding::CheckAuthExists(const std::string& userId, CheckAuthExistsCallback callback) {
   const std::string login = GetContextBoundUserId(userId);
-  Log()->Trace("({0}) CheckAuthExists {1}", _providerId, login);
+  Log()->Trace("({0}) CheckAuthExists {1}", _providerId, LoginForLog(_providerId, login));
   QuarnObject data = RequestData(login);
   if (const int id = _authSubsystem ? _authSubsystem->UserID() : 0) data.Set("userID", id);
 

@@ -43,10 +43,11 @@ void DeviceIdFetcher::Fetch(bool /*waitInitialization*/, Callback callback) {
   const std::string& identifier = QuarnServices::ApplicationInfo()->DeviceIdentifier();
   if (_value.empty() && !identifier.empty() && identifier != "n/a") {
     _value = identifier;
-    _logger->Trace("[DeviceIdFetcher] Value = {0}", _value);
+    // The device's login is this id, so the lines show only that there is one.
+    _logger->Trace("[DeviceIdFetcher] Value = {0}", base::kMask);
     if (base::Utf16Length(_value) > kMaxDeviceIdLength) {
       _value = base::ToHex(base::Sha256(base::AsBytes(_value)));
-      _logger->Trace("[DeviceIdFetcher] Value Hash = {0}", _value);
+      _logger->Trace("[DeviceIdFetcher] Value Hash = {0}", base::kMask);
     }
   }
   Deliver(callback);

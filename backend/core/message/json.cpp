@@ -50,15 +50,23 @@ Value NumberValue(std::string_view number, bool whole) {
     return integer;
   }
   float real = 0;
-  if (std::from_chars(number.data(), last, real).ec != std::errc{} && !IsBelowOne(number)) {
-    throw base::FormatError("A JSON number is beyond the range of a float");
+  if (std::from_chars(number.data(), last, real).ec != std::errc{}) {
+    if (!IsBelowOne(number))
+      throw base::FormatError("A JSON number is beyond the range of a float");
+    // Too small for a float is zero, of the number's sign.
+    real = number.starts_with('-') ? -0.0F : 0.0F;
   }
   return real;
 }
 
+// A U+0000 is escaped, since the reader takes a raw one for the end of the text.
 void AppendQuoted(std::string& text, std::string_view content) {
   text += '"';
   for (const char c : content) {
+    if (c == '\0') {
+      text += "\\u0000";
+      continue;
+    }
     if (c == '"' || c == '\\') text += '\\';
     text += c;
   }

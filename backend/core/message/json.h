@@ -89,8 +89,8 @@ class JSONDecoder {
   std::size_t _values = 0;
 };
 
-// Writes no white space and escapes only quotation marks and backslashes. The key "params" is
-// written as "param", and a record as null.
+// Writes no white space and escapes only quotation marks, backslashes and U+0000. The key "params"
+// is written as "param", and a record as null.
 void AppendJSON(std::string& text, const base::Value& value);
 
 }  // namespace Tavro

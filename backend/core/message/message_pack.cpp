@@ -26,7 +26,10 @@ enum TypeByte : std::uint8_t {
   kBin8,
   kBin16,
   kBin32,
-  kFloat32 = 0xCA,
+  kExt8,
+  kExt16,
+  kExt32,
+  kFloat32,
   kFloat64,
   kUInt8,
   kUInt16,
@@ -36,7 +39,9 @@ enum TypeByte : std::uint8_t {
   kInt16,
   kInt32,
   kInt64,
-  kStr8 = 0xD9,
+  kFixExt1,
+  kFixExt16 = 0xD8,
+  kStr8,
   kStr16,
   kStr32,
   kArray16,
@@ -207,7 +212,14 @@ class Reader {
         return ReadMap(Read<std::uint16_t>(), depth + 1);
       case kMap32:
         return ReadMap(Read<std::uint32_t>(), depth + 1);
+      case kExt8:
+        return SkipExtension(Read<std::uint8_t>());
+      case kExt16:
+        return SkipExtension(Read<std::uint16_t>());
+      case kExt32:
+        return SkipExtension(Read<std::uint32_t>());
       default:
+        if (type >= kFixExt1 && type <= kFixExt16) return SkipExtension(1 << (type - kFixExt1));
         return nullptr;
     }
   }
@@ -243,6 +255,12 @@ class Reader {
     if (depth > base::kMaxNesting) throw base::FormatError("The message is nested too deeply");
     _values += count;
     if (_values > kMaxMessageValues) throw base::FormatError("The message has too many values");
+  }
+
+  // A peer's own types, and its timestamps, have no value here; what follows them is read as sent.
+  std::nullptr_t SkipExtension(std::size_t length) {
+    Take(1 + length);
+    return nullptr;
   }
 
   std::string ReadString(std::uint8_t type) { return Decode(TakeText(type)); }

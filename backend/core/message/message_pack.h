@@ -30,9 +30,9 @@ class MessagePackSerializerNonAlloc {
 
 class MessagePackDeserializer {
  public:
-  // Reads one value and ignores what follows it. An extension type reads as null, and a key that is
-  // no text as the empty key. Throws base::FormatError for input that is cut off, nested too deeply
-  // or made of too many values.
+  // Reads one value and ignores what follows it. An extension value reads as null, its type and
+  // data passed over, and a key that is no text as the empty key. Throws base::FormatError for
+  // input that is cut off, nested too deeply or made of too many values.
   static base::Value Parse(base::ByteView bytes);
 };
 

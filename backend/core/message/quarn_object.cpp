@@ -15,18 +15,30 @@ using base::List;
 using base::Map;
 using base::Value;
 
-constexpr std::array<std::string_view, 5> kCredentialKeys = {"auth", "authInt", "password", "token",
-                                                             "ckey"};
+// The account's own login and key ("uid" and "password" in answers, "login" and "auth" of a login,
+// "loginInt" and "authInt" of a binding), a provider's token, a restore or session token, and the
+// project's client key.
+constexpr std::array<std::string_view, 7> kCredentialKeys = {"auth", "authInt", "password", "token",
+                                                             "ckey", "uid",     "loginInt"};
+
+// A social network's user id is public, and is proven by the token sent beside it.
+constexpr std::string_view kSocialProvider = "fb";
 
 enum class Credentials { Kept, Masked };
+
+bool IsCredential(const Map& map, std::string_view key) {
+  if (std::ranges::count(kCredentialKeys, key) > 0) return true;
+  if (key != "login") return false;
+  const auto* provider = map["provider"].If<std::string>();
+  return !provider || !IsPublicLogin(*provider);
+}
 
 // A deep copy in which every record is replaced by its map.
 Value PlainCopy(const Value& value, Credentials credentials) {
   if (const auto* map = value.If<Map>()) {
     Map copy;
     for (const auto& [key, member] : *map) {
-      const bool masked =
-          credentials == Credentials::Masked && std::ranges::count(kCredentialKeys, key) > 0;
+      const bool masked = credentials == Credentials::Masked && IsCredential(*map, key);
       copy.Set(key, masked ? Value(base::kMask) : PlainCopy(member, credentials));
     }
     return copy;
@@ -114,6 +126,12 @@ QuarnObject QuarnObject::FromGeneralJSONString(std::string_view text) {
   Value value = base::ParseJson(text);
   if (const auto* map = value.If<Map>()) return *map;
   return {{"data", std::move(value)}};
+}
+
+bool IsPublicLogin(std::string_view provider) { return provider == kSocialProvider; }
+
+std::string_view LoginForLog(std::string_view provider, std::string_view login) {
+  return IsPublicLogin(provider) ? login : base::kMask;
 }
 
 QuarnObject MaskCredentials(const Map& message) {

@@ -85,9 +85,16 @@ class IQuarnObjectConvertable : public base::Object {
   virtual QuarnObject ConvertToQuarnObject() const = 0;
 };
 
-// A deep copy for the log, in which the values of "auth", "authInt", "password", "token" and "ckey"
-// are masked at any depth. Every line that prints a message prints this copy.
+// A deep copy for the log, in which the credentials are masked at any depth: the values of "auth",
+// "authInt", "password", "token", "ckey", "uid" and "loginInt", and of "login" but where its map's
+// "provider" has public logins. Every line that prints a message prints this copy.
 QuarnObject MaskCredentials(const base::Map& message);
+
+// Whether a provider's logins are user ids that anyone may see, as a social network's are. The
+// device, advertising and store ids are logins that stand alone, and so are secrets.
+bool IsPublicLogin(std::string_view provider);
+// The login itself when it is public, else the mask.
+std::string_view LoginForLog(std::string_view provider, std::string_view login);
 
 template <class T>
 bool QuarnObject::TryGetValue(const base::Map& map, std::string_view key, T& value) {

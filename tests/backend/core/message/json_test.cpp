@@ -80,6 +80,17 @@ TEST(Json, ReadsNumbersTextsAndLiteralsAsTheirKinds) {
     EXPECT_EQ((*map)["v"], value) << text;
   }
 
+  // Too small for a float is a zero of the number's own sign.
+  const std::pair<std::string, bool> zeros[] = {
+      {"-1e-400", true}, {"-1e-50", true}, {"-0.0", true}, {"1e-400", false}};
+  for (const auto& [text, negative] : zeros) {
+    const auto read = QuarnObject::FromJSONString("{\"v\":" + text + "}");
+    const float* zero = (*read)["v"].If<float>();
+    ASSERT_TRUE(zero) << text;
+    EXPECT_EQ(*zero, 0.0F) << text;
+    EXPECT_EQ(std::signbit(*zero), negative) << text;
+  }
+
   const auto nan = QuarnObject::FromJSONString(R"({"v":NaN, "w":NAN})", false);
   EXPECT_TRUE(std::isnan(*(*nan)["v"].If<float>()));
   EXPECT_TRUE(std::isnan(*(*nan)["w"].If<float>()));
@@ -183,6 +194,25 @@ TEST(Json, WriterAndReaderAgreeOnATypicalMessage) {
   EXPECT_EQ(read->ToJSONString(), message.ToJSONString());
 }
 
+// A raw U+0000 ends the text for the reader, so the writer escapes it; the others go as they are.
+TEST(Json, EveryControlCharacterComesBack) {
+  QuarnObject message;
+  for (int code = 0; code < 0x20; ++code) {
+    const std::string text = "a" + std::string(1, static_cast<char>(code)) + "b";
+    message.Set("key " + text, text);
+  }
+  message.Set("delete", "\x7F");
+  const std::string written = message.ToJSONString();
+  EXPECT_NE(written.find(R"("key a\u0000b":"a\u0000b")"), std::string::npos) << written;
+  for (const bool strict : {true, false}) {
+    const std::optional<QuarnObject> read = QuarnObject::FromJSONString(written, strict);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, message);
+    EXPECT_EQ(read->ToJSONString(), written);
+  }
+  EXPECT_EQ(QuarnObject::FromGeneralJSONString(message.ToGeneralJSONString()), message);
+}
+
 class SecretRecord final : public IQuarnObjectConvertable {
  public:
   QuarnObject ConvertToQuarnObject() const override { return QuarnObject{{"token", "t-secret"}}; }
@@ -193,17 +223,29 @@ TEST(Json, CredentialsAreMaskedAtEveryDepthInACopy) {
       {"t", "user.login"},
       {"ckey", "k-secret"},
       {"data",
-       Map{{"login", "uid"},
+       Map{{"login", "l-secret"},
            {"auth", "a-secret"},
            {"authInt", 12345},
            {"list", List{Map{{"password", "p-secret"}}, Value(std::make_shared<SecretRecord>())}},
            {"Token", "kept"}}},
   };
   EXPECT_EQ(MaskCredentials(message).ToJSONString(),
-            R"({"t":"user.login","ckey":"***","data":{"login":"uid","auth":"***","authInt":"***",)"
+            R"({"t":"user.login","ckey":"***","data":{"login":"***","auth":"***","authInt":"***",)"
             R"("list":[{"password":"***"},{"token":"***"}],"Token":"kept"}})");
   // The message itself goes out as it was.
   EXPECT_EQ(message.GetObject("data")->SafeGetString("auth"), "a-secret");
+
+  // A device's login is all it takes to get its account back; a social network's user id is public.
+  const QuarnObject registration{
+      {"auths", List{Map{{"provider", "dvid"}, {"login", "d-secret"}},
+                     Map{{"provider", "fb"}, {"login", "ann"}}, Map{{"login", "l-secret"}}}},
+      {"bind", Map{{"provider", "amzn"}, {"login", "s-secret"}, {"loginInt", "u-secret"}}},
+      {"answer", Map{{"id", 7}, {"uid", "u-secret"}, {"name", "Player7"}}},
+  };
+  EXPECT_EQ(MaskCredentials(registration).ToJSONString(),
+            R"({"auths":[{"provider":"dvid","login":"***"},{"provider":"fb","login":"ann"},)"
+            R"({"login":"***"}],"bind":{"provider":"amzn","login":"***","loginInt":"***"},)"
+            R"("answer":{"id":7,"uid":"***","name":"Player7"}})");
 }
 
 }  // namespace

@@ -126,8 +126,6 @@ TEST(MessagePack, ReadsEachKind) {
       {"CB 3F F8 00 00 00 00 00 00", 1.5},
       {"C0", nullptr},
       {"C1", nullptr},
-      {"C7", nullptr},
-      {"D4", nullptr},
       {"C3", true},
       {"C4 02 AB CD", FromHex("AB CD")},
       {"C5 00 01 AB", FromHex("AB")},
@@ -155,6 +153,55 @@ TEST(MessagePack, ReadsEachKind) {
   EXPECT_EQ(MessagePackDeserializer::Parse(text), Value(std::string(36864, 'x')));
   // What follows the value is not read.
   EXPECT_EQ(MessagePackDeserializer::Parse(FromHex("01 FF FF")), Value(1));
+}
+
+// A peer's library may write its own types and its timestamps as extension values.
+TEST(MessagePack, PassesOverExtensionValuesOfEverySize) {
+  // The header of each, and the length of the data that follows its type byte.
+  const std::pair<std::string, std::size_t> extensions[] = {
+      {"D4", 1},
+      {"D5", 2},
+      {"D6", 4},
+      {"D7", 8},
+      {"D8", 16},
+      {"C7 00", 0},
+      {"C7 05", 5},
+      {"C7 FF", 255},
+      {"C8 00 00", 0},
+      {"C8 01 00", 256},
+      {"C9 00 00 00 00", 0},
+      {"C9 00 00 00 03", 3},
+      {"C9 00 01 00 00", 65536},
+  };
+  for (const auto& [header, length] : extensions) {
+    // Data that would read as a value of its own: a fixint 1 a byte.
+    const base::Bytes extension =
+        Concat({FromHex(header), FromHex("FF"), support::Repeated(0x01, length)});
+    EXPECT_EQ(MessagePackDeserializer::Parse(
+                  Concat({FromHex("82 A1 61"), extension, FromHex("A1 62 01")})),
+              Value(Map{{"a", nullptr}, {"b", 1}}))
+        << header;
+    EXPECT_EQ(MessagePackDeserializer::Parse(Concat({FromHex("93"), extension, FromHex("02 03")})),
+              Value(List{nullptr, 2, 3}))
+        << header;
+    EXPECT_EQ(MessagePackDeserializer::Parse(extension), Value()) << header;
+
+    // Cut off in its length, its type or its data, or one byte short.
+    std::vector<std::size_t> cuts = {extension.size() - 1};
+    for (std::size_t kept = 1; kept < std::min<std::size_t>(extension.size(), 8); ++kept) {
+      cuts.push_back(kept);
+    }
+    int accepted = 0;
+    for (const std::size_t kept : cuts) {
+      const base::Bytes cut = Concat({FromHex("81 A1 61"), base::ByteView(extension).first(kept)});
+      try {
+        MessagePackDeserializer::Parse(cut);
+        ++accepted;
+      } catch (const base::FormatError&) {
+      }
+    }
+    EXPECT_EQ(accepted, 0) << header;
+  }
 }
 
 TEST(MessagePack, StaysInsideItsBytes) {
