@@ -36,6 +36,8 @@ void KcpPeer::Receive() {
   std::array<std::uint8_t, kDatagramSize> buffer{};
   net::Endpoint sender;
   while (const auto size = _socket.Receive(buffer, &sender)) {
+    // A client that connects again comes from another port, with a conversation of its own.
+    if (_client && sender != *_client) Reset();
     _client = sender;
     const base::ByteView datagram(buffer.data(), std::min(*size, buffer.size()));
     datagrams.emplace_back(datagram.begin(), datagram.end());
@@ -46,9 +48,10 @@ void KcpPeer::Receive() {
   base::Bytes message;
   while (_kcp->Receive(message)) {
     messages.push_back(message);
-    if (message == base::Bytes{kHandshake}) SendReliable(message);
+    const bool owed = message == base::Bytes{kHandshake} || message == base::Bytes{kPing};
+    if (answers && owed) SendReliable(message);
   }
-  _kcp->Update(Now());
+  if (!silent) _kcp->Update(Now());
 }
 
 std::vector<base::Bytes> KcpPeer::Messages(std::uint8_t header) const {

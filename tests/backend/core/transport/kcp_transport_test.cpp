@@ -43,12 +43,17 @@ QuarnObject Padded(char key, std::size_t size) {
 
 class KcpTransportTest : public testing::Test {
  protected:
-  KcpTransportTest() {
+  KcpTransportTest() { UseAddresses({peer.Address()}); }
+
+  // A new transport, as the client makes for each attempt, with these addresses.
+  void UseAddresses(const base::List& addresses) {
+    if (transport) transport->Dispose();
     context->Config()->Initialize(QuarnObject{{"client_key", "key"},
-                                              {"server_udp_urls", base::List{peer.Address()}},
+                                              {"server_udp_urls", addresses},
                                               {"compression", QuarnObject{{"enabled", false}}}});
-    transport = std::make_shared<KcpTransport>(context->Config(),
-                                               QuarnServices::Analytics()->GetTracker(""));
+    transport = std::make_shared<KcpTransport>(context->Config(), tracker);
+    events.opened = 0;
+    events.closed = 0;
     transport->SetHandlers(events.Handlers());
   }
 
@@ -84,6 +89,7 @@ class KcpTransportTest : public testing::Test {
   support::TestEngine app;
   KcpPeer peer;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
+  const std::shared_ptr<QuarnAnalyticsTracker> tracker = QuarnServices::Analytics()->GetTracker("");
   std::shared_ptr<KcpTransport> transport;
   support::TransportRecorder events;
 };
@@ -217,11 +223,14 @@ TEST_F(KcpTransportTest, TicksEvery100MsWhateverTheFrameRate) {
     app.Frame(30ms);
     peer.Receive();
   }
-  // Every tick flushes data, and a data segment carries the time of its flush.
+  // Every tick flushes data, and a data segment carries the time of its flush. It may follow the
+  // acknowledgements of the peer's answers to pings.
   std::set<std::uint32_t> flushes;
   for (const base::Bytes& datagram : peer.datagrams) {
-    if (datagram.size() > 12 && datagram[5] == 0x51) {
-      flushes.insert(base::ReadLittleEndian(base::ByteView(datagram).subspan(9, 4)));
+    for (base::ByteView segments = base::ByteView(datagram).subspan(1); segments.size() >= 24;) {
+      if (segments[4] == 0x51) flushes.insert(base::ReadLittleEndian(segments.subspan(8, 4)));
+      segments = segments.subspan(std::min<std::size_t>(
+          segments.size(), 24 + base::ReadLittleEndian(segments.subspan(20, 4))));
     }
   }
   ASSERT_GE(flushes.size(), 26u);
@@ -248,22 +257,71 @@ TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
   EXPECT_EQ(events.ReceivedCount(), 0u);
 }
 
-TEST_F(KcpTransportTest, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
-  peer.silent = true;
+// A server that is stuck or overloaded: its engine acknowledges what comes, as every engine does,
+// and nothing more. Or one that sends nothing at all.
+class KcpQuietPeer : public KcpTransportTest, public testing::WithParamInterface<bool> {
+ protected:
+  bool Acknowledges() const { return GetParam(); }
+
+  void Quieten(KcpPeer& quiet) const {
+    quiet.answers = false;
+    quiet.silent = !Acknowledges();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Peers, KcpQuietPeer, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Acknowledging" : "Silent");
+});
+
+// It is given up five seconds after the start, whatever comes meanwhile, and the next attempt goes
+// to the next address.
+TEST_P(KcpQuietPeer, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
+  KcpPeer next;
+  Quieten(peer);
+  UseAddresses({peer.Address(), next.Address()});
+  const base::Duration start = base::Now();
   transport->Connect();
-  ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (Acknowledges()) peer.SendDatagram(FromHex("09"));
+        return events.closed == 1;
+      },
+      20s));
+  EXPECT_GE(base::Now() - start, 5000ms);
+  EXPECT_LE(base::Now() - start, 5000ms + 100ms + app.kFrame);
   EXPECT_EQ(events.opened, 0);
+  EXPECT_EQ(peer.Messages(KcpPeer::kHandshake).size(), Acknowledges() ? 1u : 0u);
   EXPECT_TRUE(app.log.Has(
       "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
+  EXPECT_TRUE(app.log.Has("Next udp url"));
+
+  transport = std::make_shared<KcpTransport>(context->Config(), tracker);
+  transport->SetHandlers(events.Handlers());
+  transport->Connect();
+  EXPECT_TRUE(RunUntil([&] {
+    next.Receive();
+    return events.opened == 1;
+  }));
+  EXPECT_EQ(tracker->ConnectionUrl(), next.Address());
 }
 
-TEST_F(KcpTransportTest, AnOpenConnectionThatFallsSilentEndsAfterThreeUnansweredPings) {
+// Answered pings keep a quiet connection open. Unanswered, they end it after three seconds, also
+// when their acknowledgements come, and those of a request that gets no answer.
+TEST_P(KcpQuietPeer, AnOpenConnectionWhosePingsGoUnansweredEndsAfterThreeSeconds) {
   Open();
-  peer.silent = true;
+  EXPECT_FALSE(RunUntil([&] { return events.closed == 1; }, 10s));
+  const std::size_t pings = peer.Messages(KcpPeer::kPing).size();
+  EXPECT_GE(pings, 9u);
+
+  // Right after the peer has answered a ping.
+  ASSERT_TRUE(RunUntil([&] { return peer.Messages(KcpPeer::kPing).size() > pings; }));
+  Quieten(peer);
   const base::Duration silentFrom = base::Now();
+  transport->SendMessage(QuarnObject{{"t", "user.login"}});
   ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
   EXPECT_GE(base::Now() - silentFrom, 2900ms);
   EXPECT_LE(base::Now() - silentFrom, 3300ms);
+  EXPECT_EQ(peer.Messages(KcpPeer::kData).size(), Acknowledges() ? 1u : 0u);
   EXPECT_FALSE(app.log.Has("KCP: HandleTimeout - Waiting for ping 3"));
   EXPECT_TRUE(app.log.Has(
       "KCP: Connection timed out after not receiving any message for 3000ms. Disconnecting."));
