@@ -13,12 +13,17 @@ constexpr std::size_t kDatagramSize = 1200;
 
 }  // namespace
 
-KcpPeer::KcpPeer()
-    : _socket(net::UdpSocket::BoundTo({"127.0.0.1", 0})), _port(_socket.LocalEndpoint().port) {
+KcpPeer::KcpPeer(const std::string& host)
+    : _host(host),
+      _socket(net::UdpSocket::BoundTo({host, 0})),
+      _port(_socket.LocalEndpoint().port) {
   Reset();
 }
 
-std::string KcpPeer::Address() const { return "127.0.0.1:" + std::to_string(_port); }
+std::string KcpPeer::Address() const {
+  const bool bracketed = _host.find(':') != std::string::npos;
+  return (bracketed ? "[" + _host + "]" : _host) + ":" + std::to_string(_port);
+}
 
 std::uint32_t KcpPeer::Now() const {
   return static_cast<std::uint32_t>(base::ToMilliseconds(base::Now()));

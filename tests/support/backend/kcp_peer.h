@@ -24,10 +24,11 @@ class KcpPeer {
   static constexpr std::uint8_t kData = 3;
   static constexpr std::uint8_t kDisconnect = 4;
 
-  KcpPeer();
+  // On a loopback address such as "127.0.0.1" or "::1". Throws std::system_error.
+  explicit KcpPeer(const std::string& host = "127.0.0.1");
 
   std::uint16_t Port() const { return _port; }
-  // "127.0.0.1:port", for the backend configuration's "server_udp_urls".
+  // "127.0.0.1:port" or "[::1]:port", for the backend configuration's "server_udp_urls".
   std::string Address() const;
 
   // Takes in every datagram that waits, and answers a handshake or a ping with one.
@@ -53,6 +54,7 @@ class KcpPeer {
  private:
   std::uint32_t Now() const;
 
+  std::string _host;
   net::UdpSocket _socket;
   std::uint16_t _port;
   std::optional<net::Endpoint> _client;

@@ -329,6 +329,26 @@ TEST_P(KcpQuietPeer, AnOpenConnectionWhosePingsGoUnansweredEndsAfterThreeSeconds
   EXPECT_FALSE(app.log.Has("Next udp url"));
 }
 
+// The address is written with brackets, as a port follows it, and so it stays in the log.
+TEST_F(KcpTransportTest, ReachesABracketedIPv6Address) {
+  std::optional<KcpPeer> v6;
+  try {
+    v6.emplace("::1");
+  } catch (const std::system_error& error) {
+    GTEST_SKIP() << "No IPv6 loopback: " << error.what();
+  }
+  const std::string address = "[::1]:" + std::to_string(v6->Port());
+  ASSERT_EQ(v6->Address(), address);
+  UseAddresses({address});
+  transport->Connect();
+  ASSERT_TRUE(RunUntil([&] {
+    v6->Receive();
+    return events.opened == 1;
+  }));
+  EXPECT_TRUE(app.log.Has("connect to " + address));
+  EXPECT_EQ(tracker->ConnectionUrl(), address);
+}
+
 TEST_F(KcpTransportTest, DisconnectSaysFarewellAndClosesOnce) {
   Open();
   transport->Disconnect();
