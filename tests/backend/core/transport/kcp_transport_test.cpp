@@ -189,10 +189,13 @@ TEST_F(KcpTransportTest, CutsLongFramesIntoChunksAndRefusesThoseBeyond255) {
 
 TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
   Open();
+  // An empty batch is refused by the connection, which says so.
+  transport->SendBatch({});
   transport->SendBatch({QuarnObject{{"a", 1}}, QuarnObject{{"b", 2}}, QuarnObject{{"c", 3}}});
   Sent(1);
   EXPECT_EQ(AsHex(peer.Messages(kBatch)),
             std::vector{Hex("050000 04 81A16101  050000 04 81A16202  050000 04 81A16303")});
+  EXPECT_EQ(app.log.Count("KcpConnection: tried sending empty batch", base::LogKind::Warning), 1);
 
   // 1 + 3 + 1172 fills a batch exactly. One byte more cannot go in a batch, and goes as a whole
   // frame with its length, which takes two chunks.
