@@ -112,6 +112,52 @@ TEST_F(KcpTransportTest, OpensWithAHandshakeAndSendsAFramedRequest) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(KcpTransportTest, CompressesFromTheConfiguredSizeOnAndReadsCompressedAnswers) {
+  context->Config()->SetCompressionEnabled(true);
+  context->Config()->SetMinMessageBytesToCompress(300);
+  Open();
+  // The size counts the header: 5 bytes for a frame, 1 for a batch item.
+  const QuarnObject plain = Padded('a', 300 - 5 - 6 - 1);
+  const QuarnObject compressed = Padded('b', 300 - 5 - 6);
+  const QuarnObject plainItem = Padded('c', 300 - 1 - 6 - 1);
+  const QuarnObject compressedItem = Padded('d', 300 - 1 - 6);
+  transport->SendMessage(plain);
+  transport->SendMessage(compressed);
+  transport->SendBatch({plainItem, compressedItem});
+  Sent(3);
+  const auto packed = [](const QuarnObject& message) {
+    base::Bytes buffer;
+    const auto written = MessagePack::MessagePackSerializerNonAlloc().Serialize(buffer, message);
+    return base::Bytes(written.begin(), written.end());
+  };
+  const std::vector<base::Bytes> frames = peer.Messages(KcpPeer::kData);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(base::ToHex(frames[0]), base::ToHex(Concat({FromHex("04 2A010000"), packed(plain)})));
+  // The length counts itself and the compressed payload.
+  ASSERT_EQ(frames[1].at(0), 6);
+  EXPECT_EQ(base::ReadLittleEndian(base::ByteView(frames[1]).subspan(1, 4)), frames[1].size() - 1);
+  EXPECT_EQ(base::Inflate(base::ByteView(frames[1]).subspan(5)), packed(compressed));
+
+  const std::vector<base::Bytes> batches = peer.Messages(kBatch);
+  ASSERT_EQ(batches.size(), 1u);
+  const base::ByteView batch = batches[0];
+  EXPECT_EQ(base::ToHex(batch.first(3 + 299)),
+            base::ToHex(Concat({FromHex("2B0100 04"), packed(plainItem)})));
+  const base::ByteView second = batch.subspan(3 + 299);
+  ASSERT_EQ(base::ReadLittleEndian(second.first(3)), second.size() - 3);
+  ASSERT_EQ(second[3], 6);
+  EXPECT_EQ(base::Inflate(second.subspan(4)), packed(compressedItem));
+
+  // An answer with the compressed opcode is inflated, whatever its size.
+  const QuarnObject answer{{"t", "news"}, {"v", std::string(50, 'n')}};
+  const base::Bytes deflated = base::Deflate(packed(answer));
+  base::Bytes frame = {KcpPeer::kData, 7};
+  base::AppendLittleEndian(frame, deflated.size(), 4);
+  peer.SendReliable(Concat({frame, deflated}));
+  ASSERT_TRUE(RunUntil([&] { return events.ReceivedCount() == 1; }));
+  EXPECT_EQ(events.Received()[0], answer);
+}
+
 TEST_F(KcpTransportTest, ReadsFramesWholeOrInChunksInAnyOrder) {
   Open();
   const base::Bytes payload = FromHex("81 A7 61 62 63 64 65 66 67 01");
