@@ -292,7 +292,13 @@ void KcpConnection::RawInput(base::ByteView datagram) {
       _logger->Warning("KCP Input failed with error={0} for buffer with length={1}",
                        static_cast<int>(result), content.size());
     }
-  } else if (channel != KcpChannel::Unreliable) {
+    // Any engine acknowledges what it receives, also for a peer that is stuck or overloaded: only
+    // a message of the peer's own tells that it is there. One that is waiting to be taken counts
+    // at once, so that the time-out of this tick does not miss it.
+    if (_kcp->PeekSize()) UpdateLastReceiveTime();
+    return;
+  }
+  if (channel != KcpChannel::Unreliable) {
     _logger->Warning("Invalid KCP channel header: {0}", datagram[0]);
   } else if (_state == KcpState::Authenticated) {
     RaiseData({content.begin(), content.end()}, channel, false);
@@ -391,7 +397,9 @@ void KcpConnection::UpdateLastReceiveTime() {
 void KcpConnection::HandleTimeout(base::Duration time) {
   const bool authenticated = _state == KcpState::Authenticated;
   const base::Duration limit = authenticated ? _timeout : _authenticationTimeout;
-  if (time < _lastReceiveTime + limit) return;
+  // The handshake's time counts from the socket's connection, whatever comes meanwhile.
+  const base::Duration since = authenticated ? _lastReceiveTime : base::Duration{};
+  if (time < since + limit) return;
   // A long gap between two ticks, as when the app was suspended, is not the peer's silence.
   if (authenticated && _pingsCount <= kPingsToWaitFor &&
       time < _lastPingTime + MAX_PINGLESS_INTERVAL) {

@@ -39,8 +39,9 @@ class KcpConnection : public std::enable_shared_from_this<KcpConnection> {
 
   KcpConnection();
 
-  // Returns at once; OnAuthenticated or OnDisconnected follows. Until the handshake is answered
-  // `authenticationTimeout` holds, when it is above zero.
+  // Returns at once; OnAuthenticated or OnDisconnected follows. The handshake must be answered
+  // within `authenticationTimeout` of the socket's connection, or `timeout` when that is not above
+  // zero.
   void Connect(const std::string& host, std::uint16_t port, base::Duration timeout,
                base::Duration authenticationTimeout);
   void Disconnect();
@@ -125,9 +126,11 @@ class KcpConnection : public std::enable_shared_from_this<KcpConnection> {
   base::Duration _authenticationTimeout{};
   // When the socket connected. The times below count from it.
   base::Duration _refTime{};
+  // When the peer was last heard from: a message, or a datagram that is not for the engine. Bare
+  // acknowledgements are no sign of it.
   base::Duration _lastReceiveTime{};
   base::Duration _lastPingTime{};
-  // Pings sent since anything was received.
+  // Pings sent since then.
   int _pingsCount = 0;
 };
 

@@ -161,6 +161,11 @@ void KcpTransport::DoSendRequest(const QuarnObject& message) {
 
 void KcpTransport::DoSendBatch(const std::vector<QuarnObject>& messages) {
   const auto connection = Connection();
+  // The connection refuses it and says so.
+  if (messages.empty()) {
+    if (connection) connection->SendBatchReliable({});
+    return;
+  }
   std::vector<base::Bytes> items;
   items.reserve(messages.size());
   const auto sendItems = [&] {

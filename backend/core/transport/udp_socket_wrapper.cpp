@@ -3,6 +3,18 @@
 #include <system_error>
 
 namespace Tavro::Quarn {
+namespace {
+
+// An IPv6 address is written in brackets when a port follows it, as in "[::1]:16666", and the
+// configuration keeps them. The lookup takes the address alone.
+std::string NameToLookUp(const std::string& host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    return host.substr(1, host.size() - 2);
+  }
+  return host;
+}
+
+}  // namespace
 
 UdpSocketWrapper::UdpSocketWrapper()
     : _logger(QuarnServices::LogService()->GetLogger("UdpSocketWrapper")) {}
@@ -12,7 +24,7 @@ void UdpSocketWrapper::Connect(const std::string& host, std::uint16_t port) {
   const base::Delegate<std::vector<net::Endpoint>> resolved(
       this, [this, host](const auto& addresses) { OnResolved(host, addresses); });
   const std::lock_guard lock(_mutex);
-  _lookup = net::NameLookup(host, port, resolved);
+  _lookup = net::NameLookup(NameToLookUp(host), port, resolved);
 }
 
 void UdpSocketWrapper::OnResolved(const std::string& host,

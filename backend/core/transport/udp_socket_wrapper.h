@@ -18,7 +18,8 @@ class UdpSocketWrapper : public std::enable_shared_from_this<UdpSocketWrapper> {
  public:
   UdpSocketWrapper();
 
-  // Returns at once; one of the two events follows on a worker.
+  // Returns at once; one of the two events follows on a worker. An IPv6 address may be given in
+  // brackets.
   void Connect(const std::string& host, std::uint16_t port);
   bool Connected() const;
   void Dispose();

@@ -165,9 +165,10 @@ void WebSocketClientWrapper::OnWebSocketMessage(const base::Bytes& message) {
 }
 
 void WebSocketClientWrapper::OnWebSocketEnded(Ending ending, const std::string& reason) {
-  if (ending == Ending::Failed) return Disconnect();
   if (ending == Ending::ClosedByPeer) return OnWebSocketClosed(kServerDisconnected);
-  _logger->Trace("Connection failed: {0}", reason);
+  if (ending == Ending::NeverOpened) _logger->Trace("Connection failed: {0}", reason);
+  // A connection that breaks after it opened, as by a reset, is reported too: the owner would
+  // otherwise never learn that it has to connect again.
   OnWebSocketClosed(reason);
 }
 

@@ -85,7 +85,7 @@ class CallbackWebSocketWrapper final : public WebSocketWrapper {
 };
 
 // Sends and receives one message every 50 ms, and raises its events on the main thread. A ping
-// fails at once, and a connection that breaks without a close frame ends with no event.
+// fails at once.
 class WebSocketClientWrapper final : public WebSocketWrapper {
  public:
   WebSocketClientWrapper(std::size_t receiveBufferSize, std::size_t messageBufferSize);

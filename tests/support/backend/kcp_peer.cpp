@@ -13,12 +13,17 @@ constexpr std::size_t kDatagramSize = 1200;
 
 }  // namespace
 
-KcpPeer::KcpPeer()
-    : _socket(net::UdpSocket::BoundTo({"127.0.0.1", 0})), _port(_socket.LocalEndpoint().port) {
+KcpPeer::KcpPeer(const std::string& host)
+    : _host(host),
+      _socket(net::UdpSocket::BoundTo({host, 0})),
+      _port(_socket.LocalEndpoint().port) {
   Reset();
 }
 
-std::string KcpPeer::Address() const { return "127.0.0.1:" + std::to_string(_port); }
+std::string KcpPeer::Address() const {
+  const bool bracketed = _host.find(':') != std::string::npos;
+  return (bracketed ? "[" + _host + "]" : _host) + ":" + std::to_string(_port);
+}
 
 std::uint32_t KcpPeer::Now() const {
   return static_cast<std::uint32_t>(base::ToMilliseconds(base::Now()));
@@ -36,6 +41,8 @@ void KcpPeer::Receive() {
   std::array<std::uint8_t, kDatagramSize> buffer{};
   net::Endpoint sender;
   while (const auto size = _socket.Receive(buffer, &sender)) {
+    // A client that connects again comes from another port, with a conversation of its own.
+    if (_client && sender != *_client) Reset();
     _client = sender;
     const base::ByteView datagram(buffer.data(), std::min(*size, buffer.size()));
     datagrams.emplace_back(datagram.begin(), datagram.end());
@@ -46,9 +53,10 @@ void KcpPeer::Receive() {
   base::Bytes message;
   while (_kcp->Receive(message)) {
     messages.push_back(message);
-    if (message == base::Bytes{kHandshake}) SendReliable(message);
+    const bool owed = message == base::Bytes{kHandshake} || message == base::Bytes{kPing};
+    if (answers && owed) SendReliable(message);
   }
-  _kcp->Update(Now());
+  if (!silent) _kcp->Update(Now());
 }
 
 std::vector<base::Bytes> KcpPeer::Messages(std::uint8_t header) const {

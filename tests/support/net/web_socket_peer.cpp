@@ -19,6 +19,8 @@ using asio::ip::tcp;
 using boost::system::error_code;
 
 struct WebSocketPeer::Server {
+  explicit Server(Options options) : options(options) {}
+
   struct Session {
     explicit Session(tcp::socket socket) : stream(std::move(socket)) {}
 
@@ -30,6 +32,10 @@ struct WebSocketPeer::Server {
   void Accept() {
     acceptor.async_accept([this](error_code error, tcp::socket socket) {
       if (error) return;
+      if (!options.opens) {
+        held.push_back(std::move(socket));
+        return Accept();
+      }
       auto session = std::make_shared<Session>(std::move(socket));
       session->stream.binary(true);
       session->stream.read_message_max(64 << 20);
@@ -40,7 +46,7 @@ struct WebSocketPeer::Server {
           ++connections;
         }
         latest = session;
-        Read(session);
+        if (options.reads) Read(session);
       });
       Accept();
     });
@@ -68,19 +74,38 @@ struct WebSocketPeer::Server {
                                 });
   }
 
+  void Close(const std::shared_ptr<Session>& session) {
+    session->stream.async_close(websocket::close_code::normal, [this, session](error_code) {
+      const websocket::close_reason& answer = session->stream.reason();
+      const std::lock_guard lock(mutex);
+      closeAnswer =
+          CloseAnswer{answer.code, std::string(answer.reason.begin(), answer.reason.end())};
+    });
+  }
+
+  static void Reset(const std::shared_ptr<Session>& session) {
+    tcp::socket& socket = boost::beast::get_lowest_layer(session->stream);
+    error_code ignored;
+    socket.set_option(asio::socket_base::linger(true, 0), ignored);
+    socket.close(ignored);
+  }
+
+  const Options options;
   asio::io_context io;
   tcp::acceptor acceptor{io, {asio::ip::address_v4::loopback(), 0}};
   const int port = acceptor.local_endpoint().port();
   // Used on the server's thread only.
   std::shared_ptr<Session> latest;
+  std::vector<tcp::socket> held;
   std::thread thread;
 
   mutable std::mutex mutex;
   std::vector<base::Bytes> messages;
   int connections = 0;
+  std::optional<CloseAnswer> closeAnswer;
 };
 
-WebSocketPeer::WebSocketPeer() : _server(std::make_unique<Server>()) {
+WebSocketPeer::WebSocketPeer(Options options) : _server(std::make_unique<Server>(options)) {
   _server->Accept();
   _server->thread = std::thread([this] { _server->io.run(); });
 }
@@ -108,6 +133,23 @@ void WebSocketPeer::Send(base::Bytes message) {
     if (!session) return;
     session->outgoing.push_back(std::move(message));
     if (session->outgoing.size() == 1) server->Write(session);
+  });
+}
+
+void WebSocketPeer::Close() {
+  asio::post(_server->io, [server = _server.get()] {
+    if (server->latest) server->Close(server->latest);
+  });
+}
+
+std::optional<WebSocketPeer::CloseAnswer> WebSocketPeer::ClientsCloseAnswer() const {
+  const std::lock_guard lock(_server->mutex);
+  return _server->closeAnswer;
+}
+
+void WebSocketPeer::Reset() {
+  asio::post(_server->io, [server = _server.get()] {
+    if (server->latest) Server::Reset(server->latest);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/storage/settings.h"
 #include "tests/support/backend/kcp_peer.h"
 #include "tests/support/engine/test_engine.h"
+#include "tests/support/net/web_socket_peer.h"
 
 namespace Tavro::Quarn {
 namespace {
@@ -36,6 +37,12 @@ class Answering {
         }
       }
     }
+  }
+
+  // What has come so far stays unanswered.
+  void Skip() {
+    _peer.Receive();
+    _seen = _peer.messages.size();
   }
 
   int answered = 0;
@@ -98,6 +105,97 @@ TEST(KcpTraffic, LogsInAnswersAndEndsCleanlyInTheMiddleOfTraffic) {
     app.Advance(1s);
     EXPECT_EQ(answered, before);
   }
+}
+
+// A server that acknowledges, as its engine does, and answers nothing is left after the handshake's
+// five seconds for the next address and the other transport; the next attempt begins at that
+// address.
+TEST(KcpTraffic, AStuckServerIsLeftForTheNextAddressAndTheOtherTransport) {
+  support::TestEngine app({.workers = 2});
+  KcpPeer stuck;
+  KcpPeer next;
+  stuck.answers = false;
+  support::WebSocketPeer web;
+  const auto context = QuarnContext::GetInstance();
+  context->Config()->Initialize({{"server_udp_urls", base::List{stuck.Address(), next.Address()}},
+                                 {"server_urls", base::List{web.Url()}}});
+  const auto client = std::make_shared<QuarnClient>(context->Config());
+  int udpFailures = 0;
+  client->UdpConnectionFailed += [&] { ++udpFailures; };
+  const auto receive = [&] {
+    stuck.Receive();
+    next.Receive();
+  };
+
+  const base::Duration start = base::Now();
+  client->Connect();
+  ASSERT_TRUE(app.RunUntilPeer(
+      [&] {
+        receive();
+        return client->WebSocketConnected();
+      },
+      20s));
+  EXPECT_GE(base::Now() - start, 5000ms);
+  EXPECT_LT(base::Now() - start, 5500ms);
+  EXPECT_EQ(udpFailures, 1);
+  EXPECT_EQ(stuck.Messages(KcpPeer::kHandshake).size(), 1u);
+  EXPECT_TRUE(next.messages.empty());
+
+  client->Disconnect();
+  client->Connect();
+  ASSERT_TRUE(app.RunUntilPeer(
+      [&] {
+        receive();
+        return client->UdpClientConnected();
+      },
+      20s));
+  EXPECT_EQ(stuck.Messages(KcpPeer::kHandshake).size(), 1u);
+  client->Disconnect();
+}
+
+// One that answers the handshake and then only acknowledges, the login too, is left after three
+// unanswered pings, and the communicator connects again.
+TEST(KcpTraffic, AServerThatFallsQuietAfterTheHandshakeIsLeftAndTheConnectionRestored) {
+  support::TestEngine app({.workers = 2});
+  engine::Settings::SetString("com.tavro.quarn.AuthUID", "uid");
+  engine::Settings::SetString("com.tavro.quarn.AuthKey", "key");
+  KcpPeer peer;
+  Answering server(peer);
+  const auto context = QuarnContext::GetInstance();
+  context->Config()->Initialize({{"server_udp_urls", base::List{peer.Address()}}});
+  const auto communicator = context->Communicator();
+  std::vector<bool> failures;
+  communicator->ConnectionFailed += [&](bool restores) { failures.push_back(restores); };
+
+  communicator->Start();
+  ASSERT_TRUE(app.RunUntilPeer(
+      [&] {
+        peer.Receive();
+        return communicator->Connected();
+      },
+      20s));
+  peer.answers = false;
+  const base::Duration openedAt = base::Now();
+  ASSERT_TRUE(app.RunUntilPeer(
+      [&] {
+        peer.Receive();
+        return !failures.empty();
+      },
+      40s));
+  EXPECT_GE(base::Now() - openedAt, 2900ms);
+  EXPECT_LT(base::Now() - openedAt, 3500ms);
+  EXPECT_FALSE(peer.Messages(KcpPeer::kData).empty());
+  EXPECT_EQ(failures, std::vector{true});
+
+  server.Skip();
+  peer.answers = true;
+  ASSERT_TRUE(app.RunUntilPeer(
+      [&] {
+        server.Run();
+        return communicator->LoggedIn();
+      },
+      20s));
+  EXPECT_EQ(peer.Messages(KcpPeer::kHandshake).size(), 2u);
 }
 
 }  // namespace

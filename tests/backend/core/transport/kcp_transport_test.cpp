@@ -43,12 +43,17 @@ QuarnObject Padded(char key, std::size_t size) {
 
 class KcpTransportTest : public testing::Test {
  protected:
-  KcpTransportTest() {
+  KcpTransportTest() { UseAddresses({peer.Address()}); }
+
+  // A new transport, as the client makes for each attempt, with these addresses.
+  void UseAddresses(const base::List& addresses) {
+    if (transport) transport->Dispose();
     context->Config()->Initialize(QuarnObject{{"client_key", "key"},
-                                              {"server_udp_urls", base::List{peer.Address()}},
+                                              {"server_udp_urls", addresses},
                                               {"compression", QuarnObject{{"enabled", false}}}});
-    transport = std::make_shared<KcpTransport>(context->Config(),
-                                               QuarnServices::Analytics()->GetTracker(""));
+    transport = std::make_shared<KcpTransport>(context->Config(), tracker);
+    events.opened = 0;
+    events.closed = 0;
     transport->SetHandlers(events.Handlers());
   }
 
@@ -84,6 +89,7 @@ class KcpTransportTest : public testing::Test {
   support::TestEngine app;
   KcpPeer peer;
   base::Handle<QuarnContext> context = QuarnContext::GetInstance();
+  const std::shared_ptr<QuarnAnalyticsTracker> tracker = QuarnServices::Analytics()->GetTracker("");
   std::shared_ptr<KcpTransport> transport;
   support::TransportRecorder events;
 };
@@ -104,6 +110,52 @@ TEST_F(KcpTransportTest, OpensWithAHandshakeAndSendsAFramedRequest) {
   EXPECT_EQ(AsHex(peer.Messages(KcpPeer::kData)),
             std::vector{Hex("04 0E000000 81 A7 61 62 63 64 65 66 67 01")});
   EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(KcpTransportTest, CompressesFromTheConfiguredSizeOnAndReadsCompressedAnswers) {
+  context->Config()->SetCompressionEnabled(true);
+  context->Config()->SetMinMessageBytesToCompress(300);
+  Open();
+  // The size counts the header: 5 bytes for a frame, 1 for a batch item.
+  const QuarnObject plain = Padded('a', 300 - 5 - 6 - 1);
+  const QuarnObject compressed = Padded('b', 300 - 5 - 6);
+  const QuarnObject plainItem = Padded('c', 300 - 1 - 6 - 1);
+  const QuarnObject compressedItem = Padded('d', 300 - 1 - 6);
+  transport->SendMessage(plain);
+  transport->SendMessage(compressed);
+  transport->SendBatch({plainItem, compressedItem});
+  Sent(3);
+  const auto packed = [](const QuarnObject& message) {
+    base::Bytes buffer;
+    const auto written = MessagePack::MessagePackSerializerNonAlloc().Serialize(buffer, message);
+    return base::Bytes(written.begin(), written.end());
+  };
+  const std::vector<base::Bytes> frames = peer.Messages(KcpPeer::kData);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(base::ToHex(frames[0]), base::ToHex(Concat({FromHex("04 2A010000"), packed(plain)})));
+  // The length counts itself and the compressed payload.
+  ASSERT_EQ(frames[1].at(0), 6);
+  EXPECT_EQ(base::ReadLittleEndian(base::ByteView(frames[1]).subspan(1, 4)), frames[1].size() - 1);
+  EXPECT_EQ(base::Inflate(base::ByteView(frames[1]).subspan(5)), packed(compressed));
+
+  const std::vector<base::Bytes> batches = peer.Messages(kBatch);
+  ASSERT_EQ(batches.size(), 1u);
+  const base::ByteView batch = batches[0];
+  EXPECT_EQ(base::ToHex(batch.first(3 + 299)),
+            base::ToHex(Concat({FromHex("2B0100 04"), packed(plainItem)})));
+  const base::ByteView second = batch.subspan(3 + 299);
+  ASSERT_EQ(base::ReadLittleEndian(second.first(3)), second.size() - 3);
+  ASSERT_EQ(second[3], 6);
+  EXPECT_EQ(base::Inflate(second.subspan(4)), packed(compressedItem));
+
+  // An answer with the compressed opcode is inflated, whatever its size.
+  const QuarnObject answer{{"t", "news"}, {"v", std::string(50, 'n')}};
+  const base::Bytes deflated = base::Deflate(packed(answer));
+  base::Bytes frame = {KcpPeer::kData, 7};
+  base::AppendLittleEndian(frame, deflated.size(), 4);
+  peer.SendReliable(Concat({frame, deflated}));
+  ASSERT_TRUE(RunUntil([&] { return events.ReceivedCount() == 1; }));
+  EXPECT_EQ(events.Received()[0], answer);
 }
 
 TEST_F(KcpTransportTest, ReadsFramesWholeOrInChunksInAnyOrder) {
@@ -183,10 +235,13 @@ TEST_F(KcpTransportTest, CutsLongFramesIntoChunksAndRefusesThoseBeyond255) {
 
 TEST_F(KcpTransportTest, BatchesItemsWithoutTheirLengthFields) {
   Open();
+  // An empty batch is refused by the connection, which says so.
+  transport->SendBatch({});
   transport->SendBatch({QuarnObject{{"a", 1}}, QuarnObject{{"b", 2}}, QuarnObject{{"c", 3}}});
   Sent(1);
   EXPECT_EQ(AsHex(peer.Messages(kBatch)),
             std::vector{Hex("050000 04 81A16101  050000 04 81A16202  050000 04 81A16303")});
+  EXPECT_EQ(app.log.Count("KcpConnection: tried sending empty batch", base::LogKind::Warning), 1);
 
   // 1 + 3 + 1172 fills a batch exactly. One byte more cannot go in a batch, and goes as a whole
   // frame with its length, which takes two chunks.
@@ -217,11 +272,14 @@ TEST_F(KcpTransportTest, TicksEvery100MsWhateverTheFrameRate) {
     app.Frame(30ms);
     peer.Receive();
   }
-  // Every tick flushes data, and a data segment carries the time of its flush.
+  // Every tick flushes data, and a data segment carries the time of its flush. It may follow the
+  // acknowledgements of the peer's answers to pings.
   std::set<std::uint32_t> flushes;
   for (const base::Bytes& datagram : peer.datagrams) {
-    if (datagram.size() > 12 && datagram[5] == 0x51) {
-      flushes.insert(base::ReadLittleEndian(base::ByteView(datagram).subspan(9, 4)));
+    for (base::ByteView segments = base::ByteView(datagram).subspan(1); segments.size() >= 24;) {
+      if (segments[4] == 0x51) flushes.insert(base::ReadLittleEndian(segments.subspan(8, 4)));
+      segments = segments.subspan(std::min<std::size_t>(
+          segments.size(), 24 + base::ReadLittleEndian(segments.subspan(20, 4))));
     }
   }
   ASSERT_GE(flushes.size(), 26u);
@@ -248,27 +306,96 @@ TEST_F(KcpTransportTest, BadTrafficIsLoggedOrClosesTheConnection) {
   EXPECT_EQ(events.ReceivedCount(), 0u);
 }
 
-TEST_F(KcpTransportTest, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
-  peer.silent = true;
+// A server that is stuck or overloaded: its engine acknowledges what comes, as every engine does,
+// and nothing more. Or one that sends nothing at all.
+class KcpQuietPeer : public KcpTransportTest, public testing::WithParamInterface<bool> {
+ protected:
+  bool Acknowledges() const { return GetParam(); }
+
+  void Quieten(KcpPeer& quiet) const {
+    quiet.answers = false;
+    quiet.silent = !Acknowledges();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Peers, KcpQuietPeer, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Acknowledging" : "Silent");
+});
+
+// It is given up five seconds after the start, whatever comes meanwhile, and the next attempt goes
+// to the next address.
+TEST_P(KcpQuietPeer, AHandshakeThatIsNeverAnsweredTimesOutAfterFiveSeconds) {
+  KcpPeer next;
+  Quieten(peer);
+  UseAddresses({peer.Address(), next.Address()});
+  const base::Duration start = base::Now();
   transport->Connect();
-  ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (Acknowledges()) peer.SendDatagram(FromHex("09"));
+        return events.closed == 1;
+      },
+      20s));
+  EXPECT_GE(base::Now() - start, 5000ms);
+  EXPECT_LE(base::Now() - start, 5000ms + 100ms + app.kFrame);
   EXPECT_EQ(events.opened, 0);
+  EXPECT_EQ(peer.Messages(KcpPeer::kHandshake).size(), Acknowledges() ? 1u : 0u);
   EXPECT_TRUE(app.log.Has(
       "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
+  EXPECT_TRUE(app.log.Has("Next udp url"));
+
+  transport = std::make_shared<KcpTransport>(context->Config(), tracker);
+  transport->SetHandlers(events.Handlers());
+  transport->Connect();
+  EXPECT_TRUE(RunUntil([&] {
+    next.Receive();
+    return events.opened == 1;
+  }));
+  EXPECT_EQ(tracker->ConnectionUrl(), next.Address());
 }
 
-TEST_F(KcpTransportTest, AnOpenConnectionThatFallsSilentEndsAfterThreeUnansweredPings) {
+// Answered pings keep a quiet connection open. Unanswered, they end it after three seconds, also
+// when their acknowledgements come, and those of a request that gets no answer.
+TEST_P(KcpQuietPeer, AnOpenConnectionWhosePingsGoUnansweredEndsAfterThreeSeconds) {
   Open();
-  peer.silent = true;
+  EXPECT_FALSE(RunUntil([&] { return events.closed == 1; }, 10s));
+  const std::size_t pings = peer.Messages(KcpPeer::kPing).size();
+  EXPECT_GE(pings, 9u);
+
+  // Right after the peer has answered a ping.
+  ASSERT_TRUE(RunUntil([&] { return peer.Messages(KcpPeer::kPing).size() > pings; }));
+  Quieten(peer);
   const base::Duration silentFrom = base::Now();
+  transport->SendMessage(QuarnObject{{"t", "user.login"}});
   ASSERT_TRUE(RunUntil([&] { return events.closed == 1; }, 20s));
   EXPECT_GE(base::Now() - silentFrom, 2900ms);
   EXPECT_LE(base::Now() - silentFrom, 3300ms);
+  EXPECT_EQ(peer.Messages(KcpPeer::kData).size(), Acknowledges() ? 1u : 0u);
   EXPECT_FALSE(app.log.Has("KCP: HandleTimeout - Waiting for ping 3"));
   EXPECT_TRUE(app.log.Has(
       "KCP: Connection timed out after not receiving any message for 3000ms. Disconnecting."));
   // It had been open, so the address stays.
   EXPECT_FALSE(app.log.Has("Next udp url"));
+}
+
+// The address is written with brackets, as a port follows it, and so it stays in the log.
+TEST_F(KcpTransportTest, ReachesABracketedIPv6Address) {
+  std::optional<KcpPeer> v6;
+  try {
+    v6.emplace("::1");
+  } catch (const std::system_error& error) {
+    GTEST_SKIP() << "No IPv6 loopback: " << error.what();
+  }
+  const std::string address = "[::1]:" + std::to_string(v6->Port());
+  ASSERT_EQ(v6->Address(), address);
+  UseAddresses({address});
+  transport->Connect();
+  ASSERT_TRUE(RunUntil([&] {
+    v6->Receive();
+    return events.opened == 1;
+  }));
+  EXPECT_TRUE(app.log.Has("connect to " + address));
+  EXPECT_EQ(tracker->ConnectionUrl(), address);
 }
 
 TEST_F(KcpTransportTest, DisconnectSaysFarewellAndClosesOnce) {
