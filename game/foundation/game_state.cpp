@@ -91,7 +91,7 @@ std::string GameState::Serialize(const std::vector<LevelState>& states) {
 
 std::vector<LevelState> GameState::Merge(const std::vector<LevelState>& account,
                                          const std::vector<LevelState>& device,
-                                         std::optional<int> played) {
+                                         const std::set<int>& played) {
   std::unordered_map<int, const LevelState*> devices(device.size());
   for (const LevelState& state : device) devices.try_emplace(state.ind, &state);
 
@@ -104,7 +104,7 @@ std::vector<LevelState> GameState::Merge(const std::vector<LevelState>& account,
     const auto found = devices.find(held.ind);
     if (found == devices.end()) continue;
     const LevelState& own = *found->second;
-    if (played == held.ind) {
+    if (played.contains(held.ind)) {
       state = own;
     } else {
       state.c = std::max(state.c, own.c);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,11 +57,11 @@ class GameState : public SceneSingleton<GameState> {
   static std::optional<std::vector<LevelState>> Parse(std::string_view json);
   static std::string Serialize(const std::vector<LevelState>& states);
   // The account's levels with the device's merged in: none is dropped and no medal is lost,
-  // except that the device's state of the level just played replaces the account's. The
+  // except that the device's states of the levels just replayed replace the account's. The
   // account's levels keep their order, and the device's others follow in theirs.
   static std::vector<LevelState> Merge(const std::vector<LevelState>& account,
                                        const std::vector<LevelState>& device,
-                                       std::optional<int> played = {});
+                                       const std::set<int>& played = {});
 
   // In the order in which the levels were first completed.
   std::vector<LevelState> LevelStates;

@@ -20,6 +20,8 @@ using Tavro::Social::FacebookProvider;
 
 namespace {
 
+constexpr std::string_view kOk = "ok";
+
 auto Attributes() { return QuarnApi::UserAttr()->UserAttributes(); }
 
 int StoredLevel(std::string_view key) { return ClampLevel(Settings::GetInt(key)); }
@@ -56,34 +58,115 @@ void Network::PushData(std::string_view key, const base::Value& value) {
     WriteLevel(base::Convert<int>(value), false);
   } else if (key == kLevelsData) {
     _progressWritten = true;
-    if (AccountRead()) Attributes()->levelsData().SetValue(value);
-  } else {
+    if (CanWrite()) Attributes()->levelsData().SetValue(value);
+  } else if (key != kTrueLevel || !IsChoicePending()) {
     QuarnApi::UserAttr()->Set(key, value);
   }
 }
 
-bool Network::AccountRead() const { return _readFor == UserId(); }
+// While a switch waits for the player's choice, the device's progress belongs to neither account:
+// written to the new one, it would be there whichever progress the player chooses.
+bool Network::CanWrite() const { return _readFor == UserId() && !IsChoicePending(); }
 
 void Network::WriteLevel(int level, bool replacesAccount) {
-  _progressWritten = true;
-  if (!AccountRead()) return;
-  auto& attribute = Attributes()->currentLevel();
-  attribute.SetValue(replacesAccount ? level : std::max(level, attribute.Value()));
+  Want({.level = level, .replacesAccount = replacesAccount});
 }
 
 void Network::PushLevels(const std::vector<LevelState>& levels, std::string json,
                          const ProgressSave& how) {
-  _progressWritten = true;
-  if (!AccountRead()) return;
-  std::vector<LevelState> written = levels;
-  if (!how.replacesAccount) {
-    written = GameState::Merge(AccountLevels(), levels, how.played);
-    if (written != levels) json = GameState::Serialize(written);
+  ToWrite wanted{.levels = levels, .json = std::move(json), .replacesAccount = how.replacesAccount};
+  if (how.played) wanted.played.insert(*how.played);
+  Want(std::move(wanted));
+}
+
+void Network::ToWrite::Add(ToWrite later) {
+  if (later.level) level = later.level;
+  if (later.levels) {
+    levels = std::move(later.levels);
+    json = std::move(later.json);
   }
-  std::string text = GameState::Compress(json);
-  Attributes()->levelsData().SetValue(text);
-  _accountLevelsText = std::move(text);
-  _accountLevels = std::move(written);
+  played.merge(later.played);
+  replacesAccount = replacesAccount || later.replacesAccount;
+  choice = choice || later.choice;
+}
+
+void Network::Want(ToWrite wanted) {
+  _progressWritten = true;
+  _toWrite.Add(std::move(wanted));
+  Write();
+}
+
+// Another device may have written to the account since it was last read, and the server need not
+// have said so: merged into the values of that read, this device's would write over its levels.
+void Network::Write() {
+  if (_toWrite.Empty() || !CanWrite() || _reading || _writing) return;
+  const int generation = _generation;
+  _reading = QuarnApi::UserAttr()->GetAll(
+      {this, [this, generation](const std::string& errorCode,
+                                const std::shared_ptr<Tavro::Quarn::Api::UserAttributes>&) {
+         OnReread(generation, errorCode);
+       }});
+}
+
+void Network::OnReread(int generation, const std::string& errorCode) {
+  if (generation != _generation) return;
+  _reading = false;
+  if (errorCode != kOk) {
+    // It goes with the next win, or with the read after the next login.
+    return Log::Error("[Network] The account's values could not be read, so the progress waits");
+  }
+  if (CanWrite()) WriteNow();
+}
+
+void Network::WriteNow() {
+  if (_toWrite.Empty() || _writing) return;
+  const auto attributes = Attributes();
+  const ToWrite& written = _written = std::exchange(_toWrite, {});
+  std::optional<int> level;
+  if (written.level) {
+    level = written.replacesAccount ? *written.level
+                                    : std::max(*written.level, attributes->currentLevel().Value());
+  }
+  std::optional<std::string> text;
+  if (written.levels) {
+    std::vector<LevelState> levels = *written.levels;
+    std::string json = written.json;
+    if (!written.replacesAccount) {
+      levels = GameState::Merge(AccountLevels(), *written.levels, written.played);
+      if (levels != *written.levels) json = GameState::Serialize(levels);
+    }
+    text = GameState::Compress(json);
+    _accountLevelsText = *text;
+    _accountLevels = std::move(levels);
+  }
+
+  // An answer may come at once, from the attribute that holds the value already.
+  const int generation = ++_generation;
+  _writing = true;
+  _writeFailed = false;
+  _answersDue = (level ? 1 : 0) + (text ? 1 : 0);
+  const Tavro::Quarn::Api::PendingWrites::SetCallback answer = {
+      this, [this, generation](const std::string& errorCode, const std::string&,
+                               const base::Value&) { OnWritten(generation, errorCode); }};
+  if (level) attributes->currentLevel().SetValue(*level, answer);
+  if (text) attributes->levelsData().SetValue(*text, answer);
+}
+
+void Network::OnWritten(int generation, const std::string& errorCode) {
+  if (generation != _generation) return;
+  _writeFailed = _writeFailed || errorCode != kOk;
+  if (--_answersDue > 0) return;
+  _writing = false;
+  ToWrite written = std::exchange(_written, {});
+  if (_writeFailed) {
+    // It goes with the next win, or with the read after the next login.
+    Log::Error("[Network] The progress could not be written, so it waits");
+    written.Add(std::exchange(_toWrite, {}));
+    _toWrite = std::move(written);
+    return;
+  }
+  if (written.choice) PrefsHelper::Instance()->SetString(Keys::kSyncedUserId, UserId());
+  Write();
 }
 
 const std::vector<LevelState>& Network::AccountLevels() {
@@ -102,6 +185,16 @@ const std::vector<LevelState>& Network::AccountLevels() {
 
 void Network::OnLogin() {
   _readFor.reset();
+  // The answers to what went before the login may never come: what waits goes with its read.
+  ++_generation;
+  _reading = false;
+  if (std::exchange(_writing, false)) {
+    _written.Add(std::exchange(_toWrite, {}));
+    _toWrite = std::exchange(_written, {});
+  }
+  // The first account that a device logs in as is the one it registered, and holds its progress.
+  // Noted at once, a switch is noticed even if that account's values could never be read.
+  if (!SyncedUserId()) PrefsHelper::Instance()->SetString(Keys::kSyncedUserId, UserId());
   AnalyticCore::Instance()->CastServerLogin("success", "n/a");
   Log::Info("Авторизация завершена");
   if (QuarnApi::Context().Auth()->JustRegistered()) Log::Info("Новая регистрация");
@@ -125,13 +218,14 @@ void Network::OnDataUpdated(bool read) {
 
   const int local = StoredLevel(Keys::kCurrentLevel);
   const int server = ClampLevel(attributes->currentLevel().Value());
-  if (LogСondition(local, server)) {
+  // A choice that the player made in this run, before these values came, is not asked again.
+  if (LogСondition(local, server) && !ChoiceToWrite()) {
     KeepMergeChoice(server, attributes->levelsData().Value());
     return TryResolve();
   }
-  if (_choiceToWrite) {
-    WriteChoice();
-  } else {
+  // The values were just read: what waits is merged into them, with no second read.
+  _reading = true;
+  if (!ChoiceToWrite()) {
     // A server that is further on the same account is left alone. Without the social profile
     // only progress written meanwhile on this account goes again, as the answer may have crossed
     // it, or the connection may have been lost while the writes waited for the login; the true
@@ -144,9 +238,14 @@ void Network::OnDataUpdated(bool read) {
       GameState::Instance().Save();
     }
   }
+  _reading = false;
+  if (CanWrite()) WriteNow();
   _progressWritten = false;
 
-  PrefsHelper::Instance()->SetString(Keys::kSyncedUserId, UserId());
+  // Until the player's choice is written, a switch is still to be noticed at the next start.
+  if (!ChoiceToWrite() && !IsChoicePending()) {
+    PrefsHelper::Instance()->SetString(Keys::kSyncedUserId, UserId());
+  }
   SetDaysFromStart(server);
   if (std::exchange(_firstUpdate, false)) SetAdId();
   AnalyticCore::Instance()->SetUserProperty("socialId", Settings::GetString(Keys::kSocialId));
@@ -207,11 +306,13 @@ void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& l
     prefs->SetInt(Keys::kDataResolve, 0);
     prefs->SetInt(Keys::kCurrentLevel, absLevel);
     prefs->SetString(Keys::kLevelsState, levelsData);
-    // The choice brings the device in step with this account: no switch is left to notice.
-    prefs->SetString(Keys::kSyncedUserId, UserId());
     GameState::Instance().Load();
-    _choiceToWrite = keepsDevice;
-    WriteChoice();
+    // What the device had still to write belongs to the progress that the choice put aside. Once
+    // the choice is written the device is in step with this account; a game that ends before
+    // that asks again at its next start.
+    _toWrite = {.choice = true};
+    WriteLevel(absLevel + 1, keepsDevice);
+    GameState::Instance().Save({.replacesAccount = keepsDevice});
     // The level the device was at belongs to the other progress: kept, it would offer a level
     // that is finished, or skip some that are not, and go to the server at the next login.
     ChosenProgressFollower();
@@ -220,13 +321,6 @@ void Network::ResolveUserDataConflictCallback(int absLevel, const std::string& l
   SetAdId();
   SetDaysFromStart(absLevel + 1);
   LevelListReloader();
-}
-
-void Network::WriteChoice() {
-  if (!_choiceToWrite || !AccountRead()) return;
-  const bool keepsDevice = *std::exchange(_choiceToWrite, std::nullopt);
-  WriteLevel(StoredLevel(Keys::kCurrentLevel) + 1, keepsDevice);
-  GameState::Instance().Save({.replacesAccount = keepsDevice});
 }
 
 void Network::SetAdId() {

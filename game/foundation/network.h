@@ -1,15 +1,17 @@
 // Keeps the player's progress on the device and on the server in step, and offers the choice
 // between the two after a switch of accounts. Main thread.
 //
-// The server's level numbers are the device's plus one. Several devices may play one account, so
-// what a device writes is merged into what the account holds, as the last read of its values and
-// the changes pushed since tell it: the account's level never goes down, and none of its finished
+// The server's level numbers are the device's plus one. Several devices may play one account, and
+// the server need not tell one what another wrote, so what a device writes is merged into what the
+// account holds as read just before: the account's level never goes down, and none of its finished
 // levels is dropped or loses a medal, unless the player chose this device's progress over it.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/value.h"
 #include "game/foundation/game_state.h"
@@ -61,13 +63,38 @@ class Network : public SceneSingleton<Network> {
 
  private:
   Routine ConnectWhenAllowed();
-  // The account's values have been read since the last login: before that, what it holds is not
-  // known, and progress waits on the device.
-  bool AccountRead() const;
+  // What the device has still to write to the account. It is kept until the server has taken it.
+  struct ToWrite {
+    std::optional<int> level;
+    // The device's levels, and their JSON.
+    std::optional<std::vector<LevelState>> levels;
+    std::string json;
+    // Levels replayed: their medals replace the account's.
+    std::set<int> played;
+    // The player chose this device's progress over the account's.
+    bool replacesAccount = false;
+    // The player's choice after a switch: once it is written, the device is in step with the
+    // account.
+    bool choice = false;
+
+    bool Empty() const { return !level && !levels; }
+    // With what was wanted later.
+    void Add(ToWrite later);
+  };
+
+  // The account's values have been read since the last login, and no switch to it waits for the
+  // player's choice: before that, progress waits on the device.
+  bool CanWrite() const;
+  bool ChoiceToWrite() const { return _toWrite.choice || _written.choice; }
   const std::vector<LevelState>& AccountLevels();
   void WriteLevel(int level, bool replacesAccount);
-  // Writes a merge choice that the player made before the account's values were read.
-  void WriteChoice();
+  void Want(ToWrite wanted);
+  // Reads the account's values again, then writes what waits; one write at a time.
+  void Write();
+  void OnReread(int generation, const std::string& errorCode);
+  // Right after a read of the account's values.
+  void WriteNow();
+  void OnWritten(int generation, const std::string& errorCode);
   // Logs what makes an update a switch of accounts, and tells whether all of it holds.
   bool LogСondition(int localLevel, int serverLevel) const;
   void KeepMergeChoice(int serverLevel, const base::Value& serverLevelsData);
@@ -84,7 +111,15 @@ class Network : public SceneSingleton<Network> {
   // The account's levels as last parsed, and the text they were parsed from.
   std::string _accountLevelsText;
   std::vector<LevelState> _accountLevels;
-  // A merge choice made and not yet written: whether it keeps this device's progress.
-  std::optional<bool> _choiceToWrite;
+  ToWrite _toWrite;
+  // Sent, and not yet answered.
+  ToWrite _written;
+  // Counts the reads, the writes and the logins, so that an answer that came too late is ignored.
+  int _generation = 0;
+  // The account's values are asked for, or being applied.
+  bool _reading = false;
+  bool _writing = false;
+  int _answersDue = 0;
+  bool _writeFailed = false;
   bool _firstUpdate = true;
 };

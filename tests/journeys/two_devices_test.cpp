@@ -1,15 +1,17 @@
 // One player on two devices with one social profile. The second device logs in, which switches
 // it to the first one's account, and the player chooses in the menu which progress to keep. The
 // choice writes the kept level and levels to that account, and nothing else to either account.
-// From then on both devices play that account, and whatever they do, in whatever order, the
-// account loses none of what either of them won.
+// From then on both devices play that account, and whatever they do, in whatever order or at the
+// same time, the account loses none of what either of them won.
 #include <map>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "base/convert.h"
+#include "base/digest.h"
 #include "base/json.h"
+#include "base/random.h"
 #include "engine/storage/settings.h"
 #include "engine/ui/button.h"
 #include "game/foundation/game_state.h"
@@ -59,6 +61,16 @@ bool ComesToHold(TestApp& app, local::UserId user, const base::Map& values) {
     return std::ranges::all_of(
         values, [&](const auto& entry) { return held[entry.first] == entry.second; });
   });
+}
+
+// Makes "attr.getAll" fail for an account: its answer grows too large to be sent.
+void MakeUnreadable(TestApp& app, local::UserId user) {
+  app.Hosts().Accounts().SetAttribute(user, "bulk",
+                                      base::ToBase64(base::SecureRandomBytes(1 << 19)));
+}
+
+bool ReadFails(TestApp& app) {
+  return app.RunUntilPeer([&] { return app.log.Has("attr.getAll => ErrorCode: answerTooLarge"); });
 }
 
 void WinLevels(TestApp& app, int count) {
@@ -284,6 +296,59 @@ TEST_F(OneAccount, ALoginKeepsAMedalThatOnlyTheAccountHolds) {
   EXPECT_EQ(GameState::Instance().Find(4)->m1, 0);
 }
 
+// Both devices are open, and the server tells the one on screen nothing of what the other wrote:
+// a win here still keeps the level that the other one won.
+TEST_F(OneAccount, AWinKeepsWhatTheOtherDeviceWroteUnseen) {
+  const Held account = AccountHolds(app);
+  std::vector<LevelState> levels;
+  for (const auto& [level, state] : account.levels) levels.push_back(state);
+  levels.push_back({.ind = 30, .c = 1, .m1 = 1, .m2 = 1});
+  app.Hosts().Accounts().SetAttribute(1, "levelsData",
+                                      GameState::Compress(GameState::Serialize(levels)));
+  app.Hosts().Accounts().SetAttribute(1, "currentLevel", account.level + 1);
+  const Held other = AccountHolds(app);
+  ASSERT_EQ(other.levels.size(), account.levels.size() + 1);
+
+  WinLevels(app, 1);
+  EXPECT_TRUE(NothingLost(other, AccountHolds(app)));
+}
+
+// The player plays on before the choice is offered: the level won meanwhile goes to neither
+// account, and keeping the account's progress keeps it as it was.
+TEST(ChoiceLeftOpen, NothingOfTheDeviceReachesTheAccountBeforeTheChoice) {
+  TestApp app{{.level = 1}};
+  LogIn(app);
+  WinLevels(app, 1);
+  const std::string firstLevels = Settings::GetString(Keys::kLevelsState);
+  ASSERT_TRUE(ComesToHold(app, 1, Progress(2, firstLevels)));
+  const Held account = AccountHolds(app);
+  const base::Map held = ServerHolds(app, 1);
+
+  const support::TempDir secondDevice;
+  app.host.dataPath = secondDevice.Path();
+  app.Restart();
+  WinLevels(app, 4);
+  LogIn(app);
+  // The level starts before the account's values come, so the choice waits for the menu.
+  app.Player().StartLevel();
+  ASSERT_TRUE(app.RunUntilPeer([] { return Settings::GetInt(Keys::kResolveLevel) != 0; }));
+  ASSERT_EQ(Settings::GetString(Keys::kUserId), "1");
+  app.Player().Win().OpenList();
+  ASSERT_FALSE(app.Shows("MergeDeviceAheadPopup"));
+  AccountHolds(app);
+  EXPECT_EQ(base::ToJson(ServerHolds(app, 1)), base::ToJson(held));
+
+  app.Restart();
+  journeys::DeclineOffers(app);
+  ASSERT_TRUE(app.RunUntilPeer([&] { return app.Shows("MergeDeviceAheadPopup"); }));
+  app.Tap("MergeDeviceAheadPopup/KeepServer");
+  app.Advance(2s);
+  EXPECT_EQ(Settings::GetString(Keys::kLevelsState), firstLevels);
+  const Held kept = AccountHolds(app);
+  EXPECT_EQ(kept.level, account.level);
+  EXPECT_EQ(kept.levels.size(), account.levels.size());
+}
+
 // The game ends while it switches accounts, once the other account's credentials are stored and
 // before it logs in with them: the next start still notices the switch and offers the choice.
 class SwitchCutShort : public OneAccount {
@@ -310,6 +375,75 @@ TEST_F(SwitchCutShort, TheChoiceIsOfferedAtTheNextStart) {
   app.Advance(2s);
   EXPECT_EQ(Settings::GetInt(Keys::kCurrentLevel), 4);
   EXPECT_TRUE(NothingLost(accountBefore, AccountHolds(app)));
+}
+
+// The game ends right after the player chose to keep this device's progress, before it reached
+// the account: the next start asks again, and the answer replaces the account's progress.
+class ChoiceCutShort : public OneAccount {
+  void SwitchSecondDevice() override {
+    LogIn(app);
+    ASSERT_TRUE(app.RunUntilPeer([&] { return app.Shows("MergeServerAheadPopup"); }));
+    app.Tap("MergeServerAheadPopup/KeepDevice");
+    app.Restart();
+    on = &second;
+  }
+};
+
+TEST_F(ChoiceCutShort, KeepingThisDeviceStillReplacesTheAccountsProgress) {
+  const std::string levels = Settings::GetString(Keys::kLevelsState);
+  journeys::DeclineOffers(app);
+  ASSERT_TRUE(app.RunUntilPeer([&] { return app.Shows("MergeServerAheadPopup"); }))
+      << "The choice is not asked again";
+  app.Tap("MergeServerAheadPopup/KeepDevice");
+  app.Advance(2s);
+  EXPECT_TRUE(ComesToHold(app, 1, {{"currentLevel", 2}, {"levelsData", levels}}))
+      << base::ToJson(ServerHolds(app, 1));
+}
+
+// The account's values cannot be read right after the switch, and the player wins a level before
+// the game ends: the level waits on the device, and the next start still notices the switch.
+class SwitchUnread : public OneAccount {
+  void SwitchSecondDevice() override {
+    accountBefore = AccountHolds(app);
+    MakeUnreadable(app, 1);
+    LogIn(app);
+    ASSERT_TRUE(ReadFails(app));
+    WinLevels(app, 1);
+    EXPECT_TRUE(NothingLost(accountBefore, AccountHolds(app)));
+    app.Hosts().Accounts().SetAttribute(1, "bulk", nullptr);
+    app.Restart();
+    on = &second;
+  }
+
+ protected:
+  Held accountBefore;
+};
+
+TEST_F(SwitchUnread, TheChoiceIsOfferedAtTheNextStart) {
+  journeys::DeclineOffers(app);
+  ASSERT_TRUE(app.RunUntilPeer([&] { return app.Shows("MergeServerAheadPopup"); }))
+      << "The merge choice is not offered";
+  EXPECT_EQ(Settings::GetInt(Keys::kCurrentLevel), 2);
+  EXPECT_TRUE(NothingLost(accountBefore, AccountHolds(app)));
+}
+
+// A new device cannot read its own account at first, and then logs in with the profile of an
+// account that has progress: the switch is noticed, and the choice offered.
+TEST(NewDevice, NoticesTheSwitchThoughItsFirstReadFailed) {
+  TestApp app{{.level = 4}};
+  LogIn(app);
+  ASSERT_TRUE(ComesToHold(app, 1, Progress(4, Settings::GetString(Keys::kLevelsState))));
+
+  const support::TempDir secondDevice;
+  app.host.dataPath = secondDevice.Path();
+  // The account that it is about to register.
+  MakeUnreadable(app, 2);
+  app.Restart();
+  ASSERT_TRUE(ReadFails(app));
+  WinLevels(app, 1);
+  LogIn(app);
+  EXPECT_TRUE(app.RunUntilPeer([&] { return app.Shows("MergeServerAheadPopup"); }))
+      << "The merge choice is not offered";
 }
 
 // What a device does, in a table of orders of events.

@@ -119,7 +119,7 @@ struct Merging {
   const char* name;
   std::vector<LevelState> account;
   std::vector<LevelState> device;
-  std::optional<int> replayed;
+  std::set<int> replayed;
   std::vector<LevelState> written;
 };
 
@@ -147,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Merging{"AReplayGivesItsMedals",
                             {{0, 1, 1, 1}, {1, 1, 1, 1}},
                             {{0, 1, 0, 0}, {1, 1, 0, 0}},
-                            1,
+                            {1},
                             {{0, 1, 1, 1}, {1, 1, 0, 0}}},
                     Merging{"AnEmptyAccountTakesTheDevices",
                             {},
                             {{4, 1, 0, 0}, {2, 1, 1, 1}},
-                            4,
+                            {4},
                             {{4, 1, 0, 0}, {2, 1, 1, 1}}},
                     Merging{"ALevelListedTwiceIsWrittenOnce",
                             {{0, 1, 1, 1}, {0, 1, 0, 0}},
