@@ -272,6 +272,12 @@ TEST_F(TablesLoading, FourTablesLoadAtATimeAndTheFirstFailureStopsTheRest) {
   EXPECT_EQ(game.log.Count("LoadTask start"), 4);
   EXPECT_EQ(game.log.Count("Loading failed: "), 1);
   EXPECT_EQ(analytics.errors.size(), 1u);
+  // Those that were still waiting for their turn did not try.
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = fmt::format("t{}", i);
+    if (game.log.Has("LoadTask start - " + name)) continue;
+    EXPECT_FALSE(game.log.Has("Failed to load table - " + name + " ")) << name;
+  }
 
   web.Otherwise([](const auto&) { return ScriptedHttp::Answer{.body = TableFile("web")}; });
   game.Await(tables->Load());
