@@ -241,6 +241,20 @@ TEST_F(TablesLoading, GivesUpOnAHostThatNeverAnswers) {
   EXPECT_GE(base::Now() - start, 4s + 9200ms);
 }
 
+TEST_F(TablesLoading, AVersionRequestCutShortByAStopIsNotTriedAgain) {
+  game.waitsForTransfers = false;
+  web.On("/a/version.json", {.fault = ScriptedHttp::Fault::Silence});
+  tables->Add("badges");
+  const base::TaskHandle first = base::Spawn(tables->Load());
+  ASSERT_TRUE(game.RunUntilPeer([&] { return web.Held() == 1; }));
+  UseBases({});
+  game.Await(tables->Load(true));
+  EXPECT_TRUE(first.IsDone());
+  EXPECT_EQ(game.log.Count("LoadVersion - TaskCanceled"), 1);
+  EXPECT_EQ(game.log.Count("LoadVersion task canceled"), 1);
+  EXPECT_EQ(game.log.Count(web.Url("/a/version.json")), 1);
+}
+
 TEST_F(TablesLoading, AFailedPassIsRepeatedWithTheBuiltInVersionsAsTheModeAllows) {
   web.On("/a/version.json", {.body = VersionList("badges", 5)});
   BuiltIn("quarn_tables.json", VersionList("badges", 2));
