@@ -185,12 +185,19 @@ TEST_F(Communicator, DisposingWhileConnectingOrRestoringLeavesNothingRunning) {
   EXPECT_FALSE(server.HasConnection());
 }
 
+struct Faulty : base::Trackable {
+  void OnConnected() { throw std::runtime_error("bad"); }
+};
+
 TEST_F(Communicator, ASubscriberThatThrowsDoesNotStopTheOthers) {
-  communicator->ConnectionSucceeded += [] { throw std::runtime_error("bad"); };
+  Faulty faulty;
+  communicator->ConnectionSucceeded += {&faulty, &Faulty::OnConnected};
   NoteConnectionEvents();
   Start();
   EXPECT_THAT(heard, ElementsAre("connected"));
-  EXPECT_TRUE(app.log.Has("RaiseEvent - Error in the handler"));
+  EXPECT_TRUE(app.log.Has(
+      "RaiseEvent - Error in the handler Tavro::Quarn::(anonymous namespace)::Faulty::OnConnected: "
+      "bad"));
 }
 
 TEST_F(Communicator, CredentialsReachTheServerButNeitherLogNorAnalytics) {
