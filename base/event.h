@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/handle.h"
+#include "base/symbols.h"
 
 namespace base {
 
@@ -57,7 +58,7 @@ class Delegate {
   }
 
   bool TargetIsGone() const { return _call && _call->TargetIsGone(); }
-  // For log lines.
+  // For log lines: the method or function that it calls, or else the type of the callable.
   std::string Name() const { return _call ? _call->Name() : std::string(); }
 
   bool operator==(const Delegate& other) const {
@@ -107,7 +108,17 @@ class Delegate {
     }
 
     bool TargetIsGone() const override { return !std::is_void_v<T> && lifetime.expired(); }
-    std::string Name() const override { return TypeName(typeid(F)); }
+    // The function's own name, when the program keeps its symbols; else the callable's type.
+    std::string Name() const override {
+      if constexpr (std::is_member_function_pointer_v<F>) {
+        // A virtual one is looked up in the object, which must live meanwhile.
+        const auto alive = lifetime.lock();
+        if (auto name = FunctionName(MethodCode(function, alive ? target : nullptr))) return *name;
+      } else if constexpr (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>) {
+        if (auto name = FunctionName(reinterpret_cast<const void*>(function))) return *name;
+      }
+      return TypeName(typeid(F));
+    }
 
     T* target;
     F function;

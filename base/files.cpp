@@ -16,16 +16,31 @@ namespace {
 namespace fs = std::filesystem;
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+std::string SystemError(int error) { return std::generic_category().message(error); }
+
 template <class Buffer>
-std::optional<Buffer> Read(const Path& path, std::size_t limit) {
-  if (!FileExists(path)) return std::nullopt;
+std::optional<Buffer> Read(const Path& path, std::size_t limit, std::string* cause) {
+  const auto fail = [cause](std::string why) -> std::optional<Buffer> {
+    if (cause) *cause = std::move(why);
+    return std::nullopt;
+  };
+  std::error_code error;
+  const fs::file_type type = fs::status(path, error).type();
+  if (type == fs::file_type::not_found) return fail(SystemError(ENOENT));
+  if (error) return fail(error.message());
+  if (type != fs::file_type::regular) return fail("It is not a regular file");
+
   const File file(std::fopen(path.c_str(), "rbe"), std::fclose);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  const auto size = static_cast<std::size_t>(std::ftell(file.get()));
-  if (size > limit) return std::nullopt;
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return fail(SystemError(errno));
+  const long end = std::ftell(file.get());
+  if (end < 0) return fail(SystemError(errno));
+  const auto size = static_cast<std::size_t>(end);
+  if (size > limit) return fail(fmt::format("It is larger than the read limit of {} bytes", limit));
   std::rewind(file.get());
   Buffer content(size, {});
-  if (size > 0 && std::fread(content.data(), 1, size, file.get()) != size) return std::nullopt;
+  if (size > 0 && std::fread(content.data(), 1, size, file.get()) != size) {
+    return fail(std::ferror(file.get()) ? SystemError(errno) : "It ended before its size was read");
+  }
   return content;
 }
 
@@ -38,11 +53,15 @@ bool Write(const Path& path, ByteView bytes) {
 }  // namespace
 
 std::optional<Bytes> ReadBytes(const Path& path, std::size_t limit) {
-  return Read<Bytes>(path, limit);
+  return Read<Bytes>(path, limit, nullptr);
 }
 
 std::optional<std::string> ReadText(const Path& path, std::size_t limit) {
-  return Read<std::string>(path, limit);
+  return Read<std::string>(path, limit, nullptr);
+}
+
+std::optional<Bytes> ReadBytes(const Path& path, std::size_t limit, std::string& cause) {
+  return Read<Bytes>(path, limit, &cause);
 }
 
 void WriteFile(const Path& path, ByteView bytes) {

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxFileSize = 64 << 20;
 // Nothing when the file is missing, unreadable or larger than `limit`.
 std::optional<Bytes> ReadBytes(const Path& path, std::size_t limit = kMaxFileSize);
 std::optional<std::string> ReadText(const Path& path, std::size_t limit = kMaxFileSize);
+// The same, and then `cause` says why, for a log line.
+std::optional<Bytes> ReadBytes(const Path& path, std::size_t limit, std::string& cause);
 
 // Writes beside the file and renames, making missing folders. Throws std::system_error, and then
 // the file is as it was.

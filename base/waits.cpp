@@ -50,9 +50,14 @@ struct Semaphore::State {
 
 Semaphore::Semaphore(int places) : _state(std::make_shared<State>(State{.places = places})) {}
 
-Task<Semaphore::Permit> Semaphore::Acquire() const { return Acquire(_state); }
+Task<Semaphore::Permit> Semaphore::Acquire() const { return Acquire(_state, {}); }
 
-Task<Semaphore::Permit> Semaphore::Acquire(std::shared_ptr<State> state) {
+Task<Semaphore::Permit> Semaphore::Acquire(std::stop_token token) const {
+  return Acquire(_state, std::move(token));
+}
+
+Task<Semaphore::Permit> Semaphore::Acquire(std::shared_ptr<State> state, std::stop_token token) {
+  if (token.stop_requested()) co_return nullptr;
   const auto place = state->line.emplace(state->line.end());
   // Also takes a task that is stopped while it waits out of the line.
   Permit permit(state.get(), [state, place](void*) {
@@ -60,7 +65,11 @@ Task<Semaphore::Permit> Semaphore::Acquire(std::shared_ptr<State> state) {
     state->Admit();
   });
   state->Admit();
-  co_await *place;
+  {
+    const std::stop_callback onStop(token, [waiting = *place] { waiting.Set(); });
+    co_await *place;
+  }
+  if (token.stop_requested()) co_return nullptr;
   co_return permit;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -144,10 +145,12 @@ class Semaphore {
   explicit Semaphore(int places);
 
   Task<Permit> Acquire() const;
+  // Null when `token` is stopped before the task is let in: a stopped wait holds no place.
+  Task<Permit> Acquire(std::stop_token token) const;
 
  private:
   struct State;
-  static Task<Permit> Acquire(std::shared_ptr<State> state);
+  static Task<Permit> Acquire(std::shared_ptr<State> state, std::stop_token token);
 
   std::shared_ptr<State> _state;
 };

@@ -29,7 +29,11 @@ void AbstractBaseBannerAd::Init() {
 }
 
 void AbstractBaseBannerAd::Show() {
-  if (_allowed) CheckConsentAndRun({this, &AbstractBaseBannerAd::DoShow});
+  if (!_allowed) return;
+  // A Hide() while consent is awaited calls this show off: the banner must not come up in play.
+  CheckConsentAndRun({this, [this, hides = _hides] {
+                        if (hides == _hides) DoShow();
+                      }});
 }
 
 void AbstractBaseBannerAd::DoShow() {
@@ -39,6 +43,7 @@ void AbstractBaseBannerAd::DoShow() {
 }
 
 void AbstractBaseBannerAd::Hide() {
+  ++_hides;
   EventDispatcher::Dispatch(BannerHiddenEvent{});
   _isShowing = false;
   InvokeInternalHide();

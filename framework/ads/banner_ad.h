@@ -41,6 +41,8 @@ class AbstractBaseBannerAd : public AbstractAd, public IBannerAd {
   bool _allowed = true;
   bool _canChangeState = true;
   bool _isShowing = false;
+  // Tells a show that waited for consent whether the banner was hidden meanwhile.
+  unsigned _hides = 0;
 };
 
 class AbstractBannerAd : public AbstractBaseBannerAd {

@@ -38,7 +38,14 @@ bool AbstractBaseInterstitialAd::Show(bool force, AdLocation location, Callback 
   }
   _isBeingShown = CheckCondition(force);
   if (_isBeingShown) {
-    CheckConsentAndRun({this, [this, location, callback] { DoShow(location, callback); }});
+    // Held from here, so that the show is known by its callback while it waits for consent, and
+    // taken from here, so that the callback runs once even if something ended the show meanwhile.
+    _callback = callback;
+    _awaitingConsent = true;
+    CheckConsentAndRun({this, [this, location] {
+                          _awaitingConsent = false;
+                          DoShow(location, _callback);
+                        }});
   } else {
     callback(false);
   }
@@ -116,7 +123,8 @@ void AbstractBaseInterstitialAd::OnApplicationPause(bool pause) {
   const bool shown = _triggerOnAppUnpaused && _showOnAppUnpause && Show(false, {}, {});
   if (!shown) {
     Log::Info("[AbstractInterstitialAd] Unpause ad not shown");
-    if (_isBeingShown) EndShow();
+    // A show that waits for consent has not begun: it is not one whose close went missing.
+    if (_isBeingShown && !_awaitingConsent) EndShow();
   }
   SetTriggerOnAppUnpaused(true);
 }

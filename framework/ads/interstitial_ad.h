@@ -52,6 +52,8 @@ class AbstractBaseInterstitialAd : public AbstractFullscreenAd, public IIntersti
   std::optional<base::UtcTime> _viewedTime;
   Callback _callback;
   bool _appPaused = false;
+  // An accepted show has passed its checks and waits for a consent status.
+  bool _awaitingConsent = false;
 };
 
 class AbstractInterstitialAd : public AbstractBaseInterstitialAd {

@@ -59,13 +59,16 @@ base::Task<std::optional<std::string>> AndroidStreamingAssetsReader::ReadTextAsy
 
 base::Task<std::optional<base::Bytes>> AndroidStreamingAssetsReader::ReadBytesAsync(
     std::string fullPath, std::stop_token cancellation) {
-  auto bytes = co_await base::OnWorker([fullPath] { return base::ReadBytes(fullPath); });
+  auto [bytes, cause] = co_await base::OnWorker([fullPath] {
+    std::string cause;
+    auto bytes = base::ReadBytes(fullPath, base::kMaxFileSize, cause);
+    return std::pair(std::move(bytes), std::move(cause));
+  });
   if (cancellation.stop_requested()) co_return std::nullopt;
   if (!bytes) {
-    Log::Error("[AndroidStreamingAssetsReader] Failed to read file '{0}': {1}", fullPath,
-               "it is missing or unreadable");
+    Log::Error("[AndroidStreamingAssetsReader] Failed to read file '{0}': {1}", fullPath, cause);
   }
-  co_return bytes;
+  co_return std::move(bytes);
 }
 
 std::string AndroidStreamingAssetsReader::GetFullPath(const std::string& path) const {

@@ -112,7 +112,14 @@ void TestLogic::UpdateValues(bool fetched) {
 void TestLogic::UpdateImagesBaseUrls() {
   const std::string text = Read("cdn_images_root").value_or("");
   if (text.empty()) return;
-  const QuarnObject root = QuarnObject::FromJSONString(text).value_or(QuarnObject());
+  QuarnObject root;
+  try {
+    root = QuarnObject::FromJSONString(text).value_or(QuarnObject());
+  } catch (const base::FormatError& error) {
+    // Like any value that cannot be read, it has its default, and the values after it still apply.
+    Log::Warning("The remote value \"cdn_images_root\" is not a JSON object: {0}", error.what());
+    return;
+  }
 
   std::vector<std::string> urls;
   for (const base::Value& element : root.GetList("images_url").value_or(base::List())) {

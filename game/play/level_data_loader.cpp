@@ -103,8 +103,12 @@ Routine SaveJsonOnStorage(std::string_view text, int number) {
 
 // Nothing for a file that cannot be read.
 Task<base::Bytes> ReadFile(base::Path path, std::size_t limit) {
-  auto bytes = co_await base::OnWorker([path, limit] { return base::ReadBytes(path, limit); });
-  if (!bytes) Log::Error("Try/Catch => {0} cannot be read", path.string());
+  auto [bytes, cause] = co_await base::OnWorker([path, limit] {
+    std::string cause;
+    auto bytes = base::ReadBytes(path, limit, cause);
+    return std::pair(std::move(bytes), std::move(cause));
+  });
+  if (!bytes) Log::Error("Try/Catch => {0} cannot be read: {1}", path.string(), cause);
   co_return std::move(bytes).value_or(base::Bytes());
 }
 
@@ -178,7 +182,8 @@ Routine LevelDataLoader::RunLoad() {
   } else {
     Log::Info("Загрузка уровня {0} из СДН", _levelInd);
     OnWebLoading.Raise(_levelInd);
-    co_await LoadFromWeb();
+    // Another loader of the level has cached it meanwhile, and that one delivers it.
+    if (!co_await LoadFromWeb(false)) co_return;
   }
   co_await CheckLoaded();
 }
@@ -196,11 +201,14 @@ Routine LevelDataLoader::LoadFromStorage() {
                    ReadJsonFromFile(files.Zones()));
 }
 
-Routine LevelDataLoader::LoadFromWeb() {
+Task<bool> LevelDataLoader::LoadFromWeb(bool force) {
+  const LevelFiles cache = LevelFiles::Cached(_levelInd);
+  if (!force && co_await base::OnWorker([cache] { return cache.AllPresent(); })) co_return false;
   const LevelUrls urls{_url, _levelInd};
-  return Staggered(DownloadImage(FromHost(urls.Picture(0)), 0, true),
-                   DownloadImage(FromHost(urls.Picture(1)), 1, true),
-                   DownloadJson(FromHost(urls.Zones()), true));
+  co_await Staggered(DownloadImage(FromHost(urls.Picture(0)), 0, true),
+                     DownloadImage(FromHost(urls.Picture(1)), 1, true),
+                     DownloadJson(FromHost(urls.Zones()), true));
+  co_return true;
 }
 
 Routine LevelDataLoader::DownloadImage(net::HttpRequest request, int slot, bool cache) {
@@ -248,7 +256,7 @@ Routine LevelDataLoader::CheckLoaded() {
   if (!_levelData.IsCorrect()) {
     _levelData = {.levelInd = _levelInd};
     Log::Error("Level data has been corrupted");
-    co_await LoadFromWeb();
+    co_await LoadFromWeb(true);
     if (_stop) co_return;
     if (!_levelData.IsCorrect()) co_return RiseOnLoadFailed();
   }

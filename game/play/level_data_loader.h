@@ -46,7 +46,8 @@ class LevelDataLoader : public std::enable_shared_from_this<LevelDataLoader> {
   Routine RunLoad();
   Routine LoadFromAssets();
   Routine LoadFromStorage();
-  Routine LoadFromWeb();
+  // Unless `force`, fetches nothing and gives false when the cache has all of the level by now.
+  Task<bool> LoadFromWeb(bool force);
   Routine DownloadImage(net::HttpRequest request, int slot, bool cache);
   Routine DownloadJson(net::HttpRequest request, bool cache);
   Routine ReadImgFromFile(base::Path path, int slot);

@@ -1,6 +1,6 @@
 #include "base/event.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace base {
 namespace {
@@ -10,6 +10,29 @@ struct Listener : Trackable {
   void Subtract(int amount) { total -= amount; }
   int total = 0;
 };
+
+struct Shape : Trackable {
+  virtual ~Shape() = default;
+  virtual void Resize(int amount) { size = amount; }
+  int size = 0;
+};
+
+struct Square : Shape {
+  void Resize(int amount) override { size = amount * amount; }
+};
+
+void Ignore(int /*amount*/) {}
+
+TEST(Delegate, IsNamedByWhatItCalls) {
+  Listener listener;
+  Square square;
+  EXPECT_EQ(Delegate<int>(&listener, &Listener::Add).Name(),
+            "base::(anonymous namespace)::Listener::Add");
+  EXPECT_EQ(Delegate<int>(&square, &Shape::Resize).Name(),
+            "base::(anonymous namespace)::Square::Resize");
+  EXPECT_EQ(Delegate<int>(&Ignore).Name(), "base::(anonymous namespace)::Ignore");
+  EXPECT_THAT(Delegate<int>([](int) {}).Name(), testing::HasSubstr("IsNamedByWhatItCalls"));
+}
 
 TEST(Event, HandlersCompareByTargetAndMethod) {
   Listener first;

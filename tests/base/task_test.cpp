@@ -126,6 +126,28 @@ TEST(Semaphore, AdmitsInOrderAndSkipsStoppedWaiters) {
   EXPECT_THAT(entered, ElementsAre(0, 1, 3, 4));
 }
 
+Routine WaitUntilStopped(const Semaphore& semaphore, std::stop_token token, bool& admitted) {
+  admitted = co_await semaphore.Acquire(std::move(token)) != nullptr;
+}
+
+TEST(Semaphore, AStoppedWaitEndsAtOnceAndHoldsNoPlace) {
+  TestRun run;
+  const Semaphore semaphore(1);
+  std::vector<int> entered;
+  std::stop_source stop;
+  bool admitted = true;
+  const TaskHandle first = Spawn(Inside(semaphore, entered, 0));
+  const TaskHandle stopped = Spawn(WaitUntilStopped(semaphore, stop.get_token(), admitted));
+  const TaskHandle last = Spawn(Inside(semaphore, entered, 2));
+  stop.request_stop();
+  run.Settle();
+  EXPECT_TRUE(stopped.IsDone());
+  EXPECT_FALSE(admitted);
+  run.Advance(1s);
+  EXPECT_THAT(entered, ElementsAre(0, 2));
+  EXPECT_FALSE(run.Await(semaphore.Acquire(stop.get_token())));
+}
+
 TEST(Runtime, WorkRunsOffTheMainThreadAndTakesNoManualTime) {
   TestRun run({.workers = 2});
   EXPECT_FALSE(run.Await(OnWorker([] { return IsMainThread(); })));

@@ -245,6 +245,30 @@ TEST_F(AdsTest, OnlyTheRewardedAdDoesNotWaitForConsent) {
   EXPECT_TRUE(ads->Banner().IsShowing());
 }
 
+TEST_F(AdsTest, WhatHappensWhileConsentIsAwaitedHoldsWhenItComes) {
+  auto& platform = support::Install<sdk::Consent, ManualConsent>();
+  auto& mediation = support::Install<sdk::AdMediation, ManualMediation>();
+  ads.emplace(kAllFormats, game);
+  ads->Banner().Show();
+  ads->Banner().Hide();
+  EXPECT_TRUE(ShowInterstitial());
+  EXPECT_FALSE(ShowInterstitial());
+  ads->OnApplicationPause(true);
+  ads->OnApplicationPause(false);
+  EXPECT_THAT(Heard(), ElementsAre("banner hidden"));
+
+  platform.Obtain();
+  EXPECT_FALSE(ads->Banner().IsShowing());
+  EXPECT_EQ(mediation.shows, 1);
+  EXPECT_EQ(Time::Scale(), 0);
+  // The ad that plays is still the show in progress.
+  EXPECT_FALSE(ShowInterstitial());
+  mediation.InterstitialClosed.Raise();
+  EXPECT_EQ(mediation.shows, 1);
+  EXPECT_EQ(Time::Scale(), 1);
+  EXPECT_THAT(Heard(), ElementsAre("start", "Obtained", "finish true ''", "callback true"));
+}
+
 TEST_F(AdUnits, FailedLoadsBackOffUntilOneSucceeds) {
   mediation.ready = false;
   mediation.loadThrows = true;

@@ -77,7 +77,15 @@ TEST_F(BuiltInFiles, AReadStartsTheReaderAndNeedsNoCatalog) {
   cancelled.request_stop();
   EXPECT_FALSE(Await(StreamingAssetsReader::ReadTextAsync(full, cancelled.get_token())));
   EXPECT_FALSE(Await(StreamingAssetsReader::ReadTextAsync("missing")));
-  EXPECT_THAT(log.Lines(), ElementsAre(testing::HasSubstr("builtin/missing': ")));
+  WriteBuiltIn("huge.json", "");
+  std::filesystem::resize_file(StreamingAssetsReader::GetFullPath("huge.json"),
+                               base::kMaxFileSize + 1);
+  EXPECT_FALSE(Await(StreamingAssetsReader::ReadBytesAsync("huge.json")));
+  EXPECT_THAT(log.Lines(),
+              ElementsAre(testing::EndsWith("builtin/missing': No such file or directory"),
+                          testing::EndsWith(fmt::format("huge.json': It is larger than the read "
+                                                        "limit of {} bytes",
+                                                        base::kMaxFileSize))));
 }
 
 TEST_F(BuiltInFiles, EveryInitializationWaitsForTheOneCatalog) {

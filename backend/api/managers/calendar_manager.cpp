@@ -129,7 +129,11 @@ base::Duration CalendarManager::GetEvetStageTimeLeft(std::string_view eventID,
   const Item event = GetActiveItem(eventID);
   const StageRow* stage = FindStage(event.get(), stageID);
   if (!stage) return {};
-  if (stage->repeatType != "week") return EndOf(*event) - NowInSeconds();
+  if (stage->repeatType != "week") {
+    // An event without end has no end date to count to, as for the event itself.
+    if (event->isInfinite) return base::Duration::max();
+    return EndOf(*event) - NowInSeconds();
+  }
   if (!IsTurnOf<weeks>(*event, *stage)) return {};
 
   const WallTime now(base::UtcNow(), ServerTimeZone);

@@ -3,13 +3,21 @@
 namespace Tavro::Quarn::Api {
 
 bool QuarnApiModuleVars::GetAll(const GetAllCallback& callback) {
-  const auto onAnswer = [self = Share(*this), callback](
-                            const std::string& errorCode,
-                            const std::vector<GameVariable>& variables) {
-    for (const GameVariable& variable : variables) self->KeepIfCore(variable);
+  // The list is read here, element by element, so that a faulty element still leaves the core
+  // values of those before it.
+  const auto onAnswer = [self = Share(*this), callback](const std::string& errorCode,
+                                                        const base::Value& data) {
+    std::vector<GameVariable> variables;
+    if (const auto* elements = data.If<base::List>()) {
+      for (const base::Value& element : *elements) {
+        Quarn::detail::AddElement<GameVariable, Reading::Message>(variables, element);
+        self->KeepIfCore(variables.back());
+      }
+    }
     callback(errorCode, variables);
   };
-  return Send("vars.getAll", {}, GetAllCallback(onAnswer), "data");
+  return Send("vars.getAll", {}, base::Delegate<const std::string&, const base::Value&>(onAnswer),
+              "data");
 }
 
 void QuarnApiModuleVars::KeepIfCore(const GameVariable& variable) {

@@ -67,16 +67,19 @@ base::Task<std::optional<Tables::VersionMap>> TablesLoader::LoadAll(bool loadExt
 }
 
 base::Routine TablesLoader::LoadTable(TablesLoaderItem item, Pass& pass) {
-  const auto permit = co_await _semaphore.Acquire();
-  const auto listed = pass.versions.find(item.Name);
-  const std::int64_t version = listed == pass.versions.end() ? 0 : listed->second;
-
+  const std::stop_token token = pass.cancellation.get_token();
+  // A table still waiting for its turn when the pass stops takes no place and tries nothing.
+  const auto permit = co_await _semaphore.Acquire(token);
   std::exception_ptr error;
-  try {
-    if (co_await LoadTableAsync(item, version, pass.cancellation.get_token())) co_return;
-  } catch (...) {
-    error = std::current_exception();
-    _logger->Trace("Load {0} - Exception: {1}", item.Name, base::Describe(error));
+  if (permit) {
+    const auto listed = pass.versions.find(item.Name);
+    const std::int64_t version = listed == pass.versions.end() ? 0 : listed->second;
+    try {
+      if (co_await LoadTableAsync(item, version, token)) co_return;
+    } catch (...) {
+      error = std::current_exception();
+      _logger->Trace("Load {0} - Exception: {1}", item.Name, base::Describe(error));
+    }
   }
 
   if (std::exchange(pass.failed, true)) co_return;

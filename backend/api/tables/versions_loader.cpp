@@ -59,9 +59,12 @@ base::Task<TablesVersionsLoader::Outcome> TablesVersionsLoader::Try(int number,
   _logger->Trace("LoadVersion ({0}) {1}", number, url);
 
   const std::optional<net::HttpResponse> response = co_await Get(url, kTimeout, token);
-  if (!response || response->outcome == net::HttpOutcome::TimedOut) {
-    co_return Outcome{.tryAgain = true};
+  if (!response) {
+    // Stopped, not timed out: there is nobody to try again for.
+    _logger->Trace("LoadVersion - TaskCanceled");
+    co_return Outcome{};
   }
+  if (response->outcome == net::HttpOutcome::TimedOut) co_return Outcome{.tryAgain = true};
   if (response->outcome == net::HttpOutcome::TooLarge) throw base::FormatError(response->error);
   if (response->outcome == net::HttpOutcome::ConnectionError) {
     _logger->Trace("LoadVersion HttpRequestException - network is unreachable - will not rety. {0}",

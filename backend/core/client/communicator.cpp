@@ -102,10 +102,11 @@ void QuarnCommunicator::Dispose() {
     _client->MessageReceived.Clear();
   }
   Disconnect();
+  DisposeRequests();
+  // Its subscribers still find the client.
+  _safeEventRaiser.RaiseEvent(PreDestroy);
   // Disconnect() leaves an attempt running, and nobody would hear of its outcome.
   if (const auto client = std::exchange(_client, nullptr)) client->Disconnect();
-  DisposeRequests();
-  _safeEventRaiser.RaiseEvent(PreDestroy);
 }
 
 void QuarnCommunicator::DisposeRequests() {

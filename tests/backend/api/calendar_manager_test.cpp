@@ -44,7 +44,7 @@ class Calendar : public testing::Test {
 
 TEST_F(Calendar, AnEventRunsStrictlyBetweenItsDates) {
   AddEvent("short", 10s, R"([{"stringID": "all"}])");
-  AddEvent("endless", 0s);
+  AddEvent("endless", 0s, R"([{"stringID": "all"}])");
   run.clock.Advance(999ms);
   EXPECT_TRUE(calendar.GetActiveEvents().empty());
   EXPECT_EQ(calendar.GetEvetTimeLeft("short"), 0s);
@@ -55,6 +55,7 @@ TEST_F(Calendar, AnEventRunsStrictlyBetweenItsDates) {
   EXPECT_EQ(calendar.GetEvetStageTimeLeft("short", "all"), 9s);
   EXPECT_EQ(calendar.GetEvetStageTimeLeft("short", "unknown"), 0s);
   EXPECT_EQ(calendar.GetEvetTimeLeft("endless"), base::Duration::max());
+  EXPECT_EQ(calendar.GetEvetStageTimeLeft("endless", "all"), base::Duration::max());
 
   run.clock.Advance(9s);
   EXPECT_FALSE(calendar.IsEventActive("short"));

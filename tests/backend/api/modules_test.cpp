@@ -215,6 +215,26 @@ TEST_F(Modules, VarsKeepsTheCoreValuesWithoutACallback) {
               ElementsAre(12, 2, 0, 9, 4));
 }
 
+TEST_F(Modules, VarsKeepsTheCoreValuesBeforeAFaultyElement) {
+  const auto vars = api->Vars();
+  vars->coreProjectDeployDate = 2;
+  vars->coreDebugUDPMaxLatency = 9;
+  // The reading ends at the fault, and what came before it is kept.
+  for (const char* data :
+       {"[{'key':'coreProjectVersion','val':5},7,{'key':'coreProjectDeployDate'}]",
+        "[{'key':'coreProjectVersion','val':5},{'key':'coreProjectDeployDate',"
+        "'val':'new'},{'key':'coreDebugUDPMaxLatency'}]"}) {
+    vars->coreProjectVersion = 0;
+    vars->GetAll(heard);
+    Answer("vars.getAll", fmt::format("{{'data':{}}}", data));
+    EXPECT_THAT(heard.Take(), IsEmpty()) << data;
+    EXPECT_THAT((std::vector{vars->coreProjectVersion, vars->coreProjectDeployDate,
+                             vars->coreDebugUDPMaxLatency}),
+                ElementsAre(5, 2, 9))
+        << data;
+  }
+}
+
 TEST_F(Modules, PushesRaiseTheirEvents) {
   api->Logic()->ExitNode += heard;
   api->Logic()->Progress += heard;

@@ -241,6 +241,20 @@ TEST_F(TablesLoading, GivesUpOnAHostThatNeverAnswers) {
   EXPECT_GE(base::Now() - start, 4s + 9200ms);
 }
 
+TEST_F(TablesLoading, AVersionRequestCutShortByAStopIsNotTriedAgain) {
+  game.waitsForTransfers = false;
+  web.On("/a/version.json", {.fault = ScriptedHttp::Fault::Silence});
+  tables->Add("badges");
+  const base::TaskHandle first = base::Spawn(tables->Load());
+  ASSERT_TRUE(game.RunUntilPeer([&] { return web.Held() == 1; }));
+  UseBases({});
+  game.Await(tables->Load(true));
+  EXPECT_TRUE(first.IsDone());
+  EXPECT_EQ(game.log.Count("LoadVersion - TaskCanceled"), 1);
+  EXPECT_EQ(game.log.Count("LoadVersion task canceled"), 1);
+  EXPECT_EQ(game.log.Count(web.Url("/a/version.json")), 1);
+}
+
 TEST_F(TablesLoading, AFailedPassIsRepeatedWithTheBuiltInVersionsAsTheModeAllows) {
   web.On("/a/version.json", {.body = VersionList("badges", 5)});
   BuiltIn("quarn_tables.json", VersionList("badges", 2));
@@ -272,6 +286,12 @@ TEST_F(TablesLoading, FourTablesLoadAtATimeAndTheFirstFailureStopsTheRest) {
   EXPECT_EQ(game.log.Count("LoadTask start"), 4);
   EXPECT_EQ(game.log.Count("Loading failed: "), 1);
   EXPECT_EQ(analytics.errors.size(), 1u);
+  // Those that were still waiting for their turn did not try.
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = fmt::format("t{}", i);
+    if (game.log.Has("LoadTask start - " + name)) continue;
+    EXPECT_FALSE(game.log.Has("Failed to load table - " + name + " ")) << name;
+  }
 
   web.Otherwise([](const auto&) { return ScriptedHttp::Answer{.body = TableFile("web")}; });
   game.Await(tables->Load());

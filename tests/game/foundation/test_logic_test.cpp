@@ -77,6 +77,8 @@ TEST_F(Flags, GarbageValuesGiveTheDefaults) {
           {"tip_attention_time", "soon"},
           {"abNewPush", "9999999999999"},
           {"quarn_project", "{not json"},
+          {"use_amplitude", "false"},
+          {"test_group", "c"},
           {"cdn_images_root", "{\"images_url\": 3"}});
   EXPECT_TRUE(TestLogic::Instance().InTestMode());
   EXPECT_FALSE(TestLogic::HintHighlightEnabled());
@@ -84,7 +86,9 @@ TEST_F(Flags, GarbageValuesGiveTheDefaults) {
   EXPECT_EQ(TestLogic::AbNewPush(), 0);
   EXPECT_EQ(TestLogic::GetBaseImageUrl(0), "https://one:1/trux/5-9b/");
   // Applying went on past the broken content hosts.
-  EXPECT_TRUE(TestLogic::TestProps());
+  EXPECT_FALSE(TestLogic::GetAmplitudeEnabled());
+  ASSERT_TRUE(TestLogic::TestProps());
+  EXPECT_EQ((*TestLogic::TestProps())["test_group"], "c");
 }
 
 TEST_F(Flags, DrawnAndCountedValues) {

@@ -7,6 +7,7 @@
 #include "engine/storage/settings.h"
 #include "game/foundation/settings_keys.h"
 #include "game/foundation/test_logic.h"
+#include "game/play/level_files.h"
 #include "game/play/level_loader.h"
 #include "tests/support/game/test_app.h"
 
@@ -108,6 +109,41 @@ TEST(LevelDataLoader, ACompleteCacheIsReadAndAnIncompleteOneIsReplaced) {
   EXPECT_EQ(base::ReadBytes(app.dataDir / "img5_7_0.jpg"),
             base::ReadBytes(TestApp::ContentFolder() / "trux/5-9b/7_0.jpg"));
   EXPECT_TRUE(base::FileExists(app.dataDir / "img5_7_1.jpg"));
+}
+
+TEST(LevelDataLoader, WhatAnotherLoaderCachedMeanwhileIsNotFetchedAgain) {
+  TestApp app{{.level = 1}};
+  ASSERT_TRUE(app.WaitForMenu());
+  app.log.Clear();
+  const auto loader = std::make_shared<LevelDataLoader>(LevelLoader::Instance(), 9);
+  loader->OnWebLoading += [](int number) {
+    const LevelFiles cache = LevelFiles::Cached(number);
+    const base::Path content = TestApp::LevelFolder(TestApp::ContentFolder());
+    for (int slot = 0; slot < 2; ++slot) {
+      base::WriteFile(cache.Picture(slot),
+                      *base::ReadBytes(content / fmt::format("{}_{}.jpg", number, slot)));
+    }
+    base::WriteFile(cache.Zones(), *base::ReadText(content / fmt::format("{}_data.json", number)));
+  };
+  loader->StartLoad();
+  app.Advance(3s);
+  EXPECT_TRUE(app.log.Has("Загрузка уровня 9 из СДН"));
+  EXPECT_FALSE(app.log.Has("/9_"));
+}
+
+TEST(LevelDataLoader, AnUnreadableCacheFileIsLoggedWithItsCauseAndFetchedAgain) {
+  TestApp app{{.level = 4}};
+  ASSERT_TRUE(app.RunUntil([] { return LevelFiles::Cached(6).AllPresent(); }));
+  base::WriteFile(app.dataDir / "json5_6_data.json", std::string((1 << 20) + 1, ' '));
+  app.log.Clear();
+  const auto outcome = Load(6);
+  app.Advance(3s);
+  EXPECT_TRUE(app.log.Has("Загрузка уровня 6 из кеша"));
+  EXPECT_TRUE(
+      app.log.Has("json5_6_data.json cannot be read: It is larger than the read limit of "
+                  "1048576 bytes",
+                  base::LogKind::Error));
+  EXPECT_EQ(outcome->loaded, std::vector{6});
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(Communicator, DisconnectIsFinalAndDisposeIsSilent) {
   EXPECT_TRUE(app.log.Has("InitClient - already logged in", base::LogKind::Warning));
   EXPECT_EQ(tracker.Events("Communicator Start Connection").size(), 1u);
   NoteConnectionEvents();
-  communicator->PreDestroy += [&] { heard.emplace_back("destroyed"); };
+  communicator->PreDestroy +=
+      [&] { heard.emplace_back(communicator->BatchMode() ? "destroyed batching" : "destroyed"); };
   Ask("sent");
   communicator->Disconnect();
   app.Advance(20s);
@@ -162,11 +163,12 @@ TEST_F(Communicator, DisconnectIsFinalAndDisposeIsSilent) {
 
   heard.clear();
   Start();
+  communicator->SetBatchMode(true);
   Ask("sent");
   communicator->Dispose();
   communicator->Dispose();
   app.Advance(20s);
-  EXPECT_THAT(heard, ElementsAre("connected", "destroyed"));
+  EXPECT_THAT(heard, ElementsAre("connected", "destroyed batching"));
   EXPECT_FALSE(server.HasConnection());
 }
 
@@ -183,12 +185,19 @@ TEST_F(Communicator, DisposingWhileConnectingOrRestoringLeavesNothingRunning) {
   EXPECT_FALSE(server.HasConnection());
 }
 
+struct Faulty : base::Trackable {
+  void OnConnected() { throw std::runtime_error("bad"); }
+};
+
 TEST_F(Communicator, ASubscriberThatThrowsDoesNotStopTheOthers) {
-  communicator->ConnectionSucceeded += [] { throw std::runtime_error("bad"); };
+  Faulty faulty;
+  communicator->ConnectionSucceeded += {&faulty, &Faulty::OnConnected};
   NoteConnectionEvents();
   Start();
   EXPECT_THAT(heard, ElementsAre("connected"));
-  EXPECT_TRUE(app.log.Has("RaiseEvent - Error in the handler"));
+  EXPECT_TRUE(app.log.Has(
+      "RaiseEvent - Error in the handler Tavro::Quarn::(anonymous namespace)::Faulty::OnConnected: "
+      "bad"));
 }
 
 TEST_F(Communicator, CredentialsReachTheServerButNeitherLogNorAnalytics) {
