@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,31 @@ bool IsSet(const char* variable) {
   return value && *value;
 }
 
+// As SDL opens the display it opens X's input method, which reads the compose table of the
+// player's locale: for UTF-8, half a megabyte read a character at a time, the largest part of
+// opening the display. Nothing in the game is typed with composed keys (its one text field takes
+// digits), so the input method opens with an empty table, still in the player's locale. The
+// variable is read only then, and is gone again before any program the game starts could see it.
+// The threads that run meanwhile only read the environment.
+class EmptyComposeTable {
+ public:
+  EmptyComposeTable() : _set(!std::getenv(kVariable) && setenv(kVariable, "/dev/null", 1) == 0) {}
+  EmptyComposeTable(const EmptyComposeTable&) = delete;
+  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+  ~EmptyComposeTable() {
+    if (_set) unsetenv(kVariable);
+  }
+
+ private:
+  static constexpr char kVariable[] = "XCOMPOSEFILE";
+  bool _set;
+};
+
+bool InitVideo() {
+  const EmptyComposeTable emptyTable;
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 // Left to itself, SDL would go on without a display and draw to nowhere.
 void OpenDisplay() {
   std::string drivers = IsSet("DISPLAY") ? "x11," : "";
@@ -52,7 +78,7 @@ void OpenDisplay() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!InitVideo()) {
     throw std::runtime_error(
         "there is no display to open the window on; start the game in a desktop session, or set "
         "DISPLAY");
