@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -89,6 +90,15 @@ void OpenDisplay() {
   }
 }
 
+// Runs on a thread that ends as soon as the speaker is open.
+std::unique_ptr<Speaker> OpenSpeaker(Audio& audio) {
+  auto speaker = std::make_unique<Speaker>(audio);
+  // What SDL keeps for each thread, such as its last error, it frees by itself only on threads
+  // of its own.
+  SDL_TLSCleanup();
+  return speaker;
+}
+
 // True when input cut the wait short.
 bool WaitForInput(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -147,7 +157,11 @@ void Window::KeepScreenAwake(bool awake) {
 }
 
 void Window::Run(Engine& engine) {
-  std::optional<Speaker> speaker;
+  // Opening the sound device can take a while, from a sound server that is slow to answer to a
+  // search through the machine's devices when there is none, so it opens beside the frames. The
+  // mixer keeps what is played meanwhile.
+  Audio& audio = Audio::Output();
+  std::future<std::unique_ptr<Speaker>> speaker;
   Clock::time_point frameStart = Clock::now();
   Clock::time_point lastActivity = frameStart;
   while (!Application::QuitRequested()) {
@@ -156,10 +170,11 @@ void Window::Run(Engine& engine) {
     if (!engine.IsPaused() && Draw()) lastActivity = frameStart;
 
     if (engine.IsPaused()) {
-      speaker.reset();
-    } else if (!speaker) {
-      // After the first picture, because opening the device takes a while.
-      speaker.emplace(Audio::Output());
+      // Waits for a device that is still opening, and closes it.
+      speaker = {};
+    } else if (!speaker.valid()) {
+      // After the first picture, which is the first thing the player waits for.
+      speaker = std::async(std::launch::async, &OpenSpeaker, std::ref(audio));
     }
 
     if (frameStart - lastActivity > kTimeToRest && WaitForInput(frameStart + kRestingFrameTime)) {
