@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <future>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -38,6 +40,31 @@ bool IsSet(const char* variable) {
   return value && *value;
 }
 
+// As SDL opens the display it opens X's input method, which reads the compose table of the
+// player's locale: for UTF-8, half a megabyte read a character at a time, the largest part of
+// opening the display. Nothing in the game is typed with composed keys (its one text field takes
+// digits), so the input method opens with an empty table, still in the player's locale. The
+// variable is read only then, and is gone again before any program the game starts could see it.
+// The threads that run meanwhile only read the environment.
+class EmptyComposeTable {
+ public:
+  EmptyComposeTable() : _set(!std::getenv(kVariable) && setenv(kVariable, "/dev/null", 1) == 0) {}
+  EmptyComposeTable(const EmptyComposeTable&) = delete;
+  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+  ~EmptyComposeTable() {
+    if (_set) unsetenv(kVariable);
+  }
+
+ private:
+  static constexpr char kVariable[] = "XCOMPOSEFILE";
+  bool _set;
+};
+
+bool InitVideo() {
+  const EmptyComposeTable emptyTable;
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 // Left to itself, SDL would go on without a display and draw to nowhere.
 void OpenDisplay() {
   std::string drivers = IsSet("DISPLAY") ? "x11," : "";
@@ -52,7 +79,7 @@ void OpenDisplay() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!InitVideo()) {
     throw std::runtime_error(
         "there is no display to open the window on; start the game in a desktop session, or set "
         "DISPLAY");
@@ -61,6 +88,15 @@ void OpenDisplay() {
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+}
+
+// Runs on a thread that ends as soon as the speaker is open.
+std::unique_ptr<Speaker> OpenSpeaker(Audio& audio) {
+  auto speaker = std::make_unique<Speaker>(audio);
+  // What SDL keeps for each thread, such as its last error, it frees by itself only on threads
+  // of its own.
+  SDL_TLSCleanup();
+  return speaker;
 }
 
 // True when input cut the wait short.
@@ -121,7 +157,11 @@ void Window::KeepScreenAwake(bool awake) {
 }
 
 void Window::Run(Engine& engine) {
-  std::optional<Speaker> speaker;
+  // Opening the sound device can take a while, from a sound server that is slow to answer to a
+  // search through the machine's devices when there is none, so it opens beside the frames. The
+  // mixer keeps what is played meanwhile.
+  Audio& audio = Audio::Output();
+  std::future<std::unique_ptr<Speaker>> speaker;
   Clock::time_point frameStart = Clock::now();
   Clock::time_point lastActivity = frameStart;
   while (!Application::QuitRequested()) {
@@ -130,10 +170,11 @@ void Window::Run(Engine& engine) {
     if (!engine.IsPaused() && Draw()) lastActivity = frameStart;
 
     if (engine.IsPaused()) {
-      speaker.reset();
-    } else if (!speaker) {
-      // After the first picture, because opening the device takes a while.
-      speaker.emplace(Audio::Output());
+      // Waits for a device that is still opening, and closes it.
+      speaker = {};
+    } else if (!speaker.valid()) {
+      // After the first picture, which is the first thing the player waits for.
+      speaker = std::async(std::launch::async, &OpenSpeaker, std::ref(audio));
     }
 
     if (frameStart - lastActivity > kTimeToRest && WaitForInput(frameStart + kRestingFrameTime)) {
