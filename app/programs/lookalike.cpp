@@ -93,6 +93,7 @@ void Play(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Window::PrepareEnvironment();
   Arguments arguments;
   CLI::App parser("Lookalike: find the differences between two pictures.");
   parser.add_option("--data-dir", arguments.dataDir, "Default: $XDG_DATA_HOME/lookalike")

@@ -40,30 +40,30 @@ bool IsSet(const char* variable) {
   return value && *value;
 }
 
+constexpr char kComposeTable[] = "XCOMPOSEFILE";
+// Set by Window::PrepareEnvironment, and removed again once the display is open.
+bool composeTableEmptied = false;
+
+bool InitVideo() {
+  const bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
+  // Gone before any program that the game starts could see it. Removing a variable only moves
+  // the environment's entries, so the threads that read it meanwhile read no freed memory.
+  if (std::exchange(composeTableEmptied, false)) unsetenv(kComposeTable);
+  return opened;
+}
+
+}  // namespace
+
 // As SDL opens the display it opens X's input method, which reads the compose table of the
 // player's locale: for UTF-8, half a megabyte read a character at a time, the largest part of
 // opening the display. Nothing in the game is typed with composed keys (its one text field takes
-// digits), so the input method opens with an empty table, still in the player's locale. The
-// variable is read only then, and is gone again before any program the game starts could see it.
-// The threads that run meanwhile only read the environment.
-class EmptyComposeTable {
- public:
-  EmptyComposeTable() : _set(!std::getenv(kVariable) && setenv(kVariable, "/dev/null", 1) == 0) {}
-  EmptyComposeTable(const EmptyComposeTable&) = delete;
-  EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
-  ~EmptyComposeTable() {
-    if (_set) unsetenv(kVariable);
-  }
-
- private:
-  static constexpr char kVariable[] = "XCOMPOSEFILE";
-  bool _set;
-};
-
-bool InitVideo() {
-  const EmptyComposeTable emptyTable;
-  return SDL_Init(SDL_INIT_VIDEO) == 0;
+// digits), so the input method opens with an empty table, still in the player's locale. Setting a
+// variable may move the environment, so it is done while no other thread could be reading it.
+void Window::PrepareEnvironment() {
+  composeTableEmptied = !std::getenv(kComposeTable) && setenv(kComposeTable, "/dev/null", 1) == 0;
 }
+
+namespace {
 
 // Left to itself, SDL would go on without a display and draw to nowhere.
 void OpenDisplay() {

@@ -17,6 +17,10 @@ namespace engine {
 
 class Window {
  public:
+  // Makes the display open faster. Called at the start of the program, before it starts any
+  // thread.
+  static void PrepareEnvironment();
+
   // A resizable portrait window. Throws std::runtime_error, with a line for the player.
   Window(const std::string& title, std::string_view iconSvg);
 
