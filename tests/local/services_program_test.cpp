@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,30 @@ TEST_F(ServicesProgram, KeepsAnAcknowledgedWriteWhenKilledAndItsPortsWhenStarted
   EXPECT_EQ(context.Auth()->UserID(), 1);
   EXPECT_EQ(Ask(context, "attr.get", {{"key", "currentLevel"}}).data["val"], base::Value(12));
 
+  const int status = services.Stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A folder that the player names and that is there already may be shared on purpose: the hosts
+// leave it as it is, and keep to its owner what they write into it.
+TEST(ServicesFolder, KeepsTheModeOfOneThatWasThereAndWhatItMakesToItsOwner) {
+  const support::TempDir dir;
+  const base::Path shared = dir / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0755), 0);
+  const auto modeOf = [](const base::Path& path) {
+    struct stat facts{};
+    if (stat(path.c_str(), &facts) != 0) return std::string("missing");
+    return fmt::format("{:o}", facts.st_mode & 07777);
+  };
+
+  Services services(shared);
+  ASSERT_THAT(services.greeting, HasSubstr("of its own."));
+  EXPECT_EQ(modeOf(shared), "755");
+  for (const char* file : {"deployment.json", "ports.json", "remote_config.json", "accounts.db",
+                           "certificate.pem", "key.pem", "log.txt"}) {
+    EXPECT_EQ(modeOf(shared / file), "600") << file;
+  }
   const int status = services.Stop(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
