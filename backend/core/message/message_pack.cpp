@@ -168,8 +168,10 @@ class Reader {
  public:
   explicit Reader(base::ByteView bytes) : _rest(bytes) {}
 
-  Value Parse(int depth) {
-    const auto type = Read<std::uint8_t>();
+  Value Parse(int depth) { return Parse(Read<std::uint8_t>(), depth); }
+
+ private:
+  Value Parse(std::uint8_t type, int depth) {
     if (type < kFixMap || type >= kNegativeFixInt) return int{static_cast<std::int8_t>(type)};
     if (type < kFixArray) return ReadMap(type - kFixMap, depth + 1);
     if (type < kFixStr) return ReadArray(type - kFixArray, depth + 1);
@@ -224,13 +226,24 @@ class Reader {
     }
   }
 
- private:
+  static bool IsText(std::uint8_t type) {
+    return (type >= kFixStr && type < kNil) || (type >= kStr8 && type <= kStr32);
+  }
+
   Map ReadMap(std::size_t count, int depth) {
     Admit(count, 2 * count, depth);
     Map map;
     map.Reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view key = TakeText(Read<std::uint8_t>());
+      const auto type = Read<std::uint8_t>();
+      // A key of another kind, such as a peer's number, is the empty key. It is read whole, so
+      // that its payload is not taken for the value and what follows.
+      if (!IsText(type)) [[unlikely]] {
+        Parse(type, depth);
+        map.Set("", Parse(depth));
+        continue;
+      }
+      const std::string_view key = TakeText(type);
       if (base::IsAscii(key)) {
         map.Set(key, Parse(depth));
       } else {

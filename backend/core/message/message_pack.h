@@ -31,8 +31,8 @@ class MessagePackSerializerNonAlloc {
 class MessagePackDeserializer {
  public:
   // Reads one value and ignores what follows it. An extension value reads as null, its type and
-  // data passed over, and a key that is no text as the empty key. Throws base::FormatError for
-  // input that is cut off, nested too deeply or made of too many values.
+  // data passed over, and a key that is no text as the empty key, read whole. Throws
+  // base::FormatError for input that is cut off, nested too deeply or made of too many values.
   static base::Value Parse(base::ByteView bytes);
 };
 

@@ -204,6 +204,23 @@ TEST(MessagePack, PassesOverExtensionValuesOfEverySize) {
   }
 }
 
+// A peer's library may write a number, or another kind, as a key.
+TEST(MessagePack, ReadsAKeyThatIsNoTextWholeAsTheEmptyKey) {
+  const std::pair<std::string, Value> cases[] = {
+      {"82 CD 03 E8 A1 78 A1 62 01", Map{{"", "x"}, {"b", 1}}},
+      {"82 D3 00 00 00 01 00 00 00 00 02 A1 62 03", Map{{"", 2}, {"b", 3}}},
+      {"82 CB 3F F8 00 00 00 00 00 00 04 A1 62 05", Map{{"", 4}, {"b", 5}}},
+      {"82 C4 02 A1 62 06 A1 62 07", Map{{"", 6}, {"b", 7}}},
+      {"82 92 01 A1 62 08 A1 62 09", Map{{"", 8}, {"b", 9}}},
+      {"82 81 A1 6B A1 62 0A A1 62 0B", Map{{"", 10}, {"b", 11}}},
+      {"82 D5 01 A1 62 0C A1 62 0D", Map{{"", 12}, {"b", 13}}},
+      {"82 C0 0E A1 62 0F", Map{{"", 14}, {"b", 15}}},
+  };
+  for (const auto& [bytes, value] : cases) {
+    EXPECT_EQ(MessagePackDeserializer::Parse(FromHex(bytes)), value) << bytes;
+  }
+}
+
 TEST(MessagePack, StaysInsideItsBytes) {
   const std::string cases[] = {
       "",
@@ -213,6 +230,8 @@ TEST(MessagePack, StaysInsideItsBytes) {
       "CF 00 00",
       "C4 05 01",
       "81 A1 61",
+      "81 CD 03",
+      "81 CD 00 01",
       // Counts and lengths far beyond the input fail before anything is made for them.
       "DB FF FF FF FF",
       "C6 7F FF FF FF",
