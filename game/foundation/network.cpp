@@ -99,18 +99,25 @@ void Network::Want(ToWrite wanted) {
 // Another device may have written to the account since it was last read, and the server need not
 // have said so: merged into the values of that read, this device's would write over its levels.
 void Network::Write() {
-  if (_toWrite.Empty() || !CanWrite() || _reading || _writing) return;
+  if (_toWrite.Empty() || _reading || _writing) return;
+  // Nothing else would read the account again before the next login, and until it is read the
+  // progress of the whole login would wait.
+  const bool firstRead = std::exchange(_firstReadFailed, false);
+  if (!firstRead && !CanWrite()) return;
   const int generation = _generation;
   _reading = QuarnApi::UserAttr()->GetAll(
-      {this, [this, generation](const std::string& errorCode,
-                                const std::shared_ptr<Tavro::Quarn::Api::UserAttributes>&) {
-         OnReread(generation, errorCode);
+      {this,
+       [this, generation, firstRead](const std::string& errorCode,
+                                     const std::shared_ptr<Tavro::Quarn::Api::UserAttributes>&) {
+         OnReread(generation, errorCode, firstRead);
        }});
+  if (!_reading) _firstReadFailed = firstRead;
 }
 
-void Network::OnReread(int generation, const std::string& errorCode) {
+void Network::OnReread(int generation, const std::string& errorCode, bool firstRead) {
   if (generation != _generation) return;
   _reading = false;
+  if (firstRead) return OnDataUpdated(errorCode == kOk);
   if (errorCode != kOk) {
     // It goes with the next win, or with the read after the next login.
     return Log::Error("[Network] The account's values could not be read, so the progress waits");
@@ -185,6 +192,7 @@ const std::vector<LevelState>& Network::AccountLevels() {
 
 void Network::OnLogin() {
   _readFor.reset();
+  _firstReadFailed = false;
   // The answers to what went before the login may never come: what waits goes with its read.
   ++_generation;
   _reading = false;
@@ -208,6 +216,8 @@ void Network::OnDataUpdated(bool read) {
     // Taken for the account's, the values that the attributes hold would let this device's
     // progress write over it, or hide a switch of accounts until the next login.
     Log::Error("[Network] The account's values could not be read, so its progress waits");
+    // They are asked for again with the next win.
+    _firstReadFailed = true;
     return;
   }
   Log::Info("Данные пользователя получены и применены");

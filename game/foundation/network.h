@@ -89,9 +89,10 @@ class Network : public SceneSingleton<Network> {
   const std::vector<LevelState>& AccountLevels();
   void WriteLevel(int level, bool replacesAccount);
   void Want(ToWrite wanted);
-  // Reads the account's values again, then writes what waits; one write at a time.
+  // Reads the account's values again, then writes what waits; one write at a time. When the first
+  // read of the login failed, this read is taken as that one.
   void Write();
-  void OnReread(int generation, const std::string& errorCode);
+  void OnReread(int generation, const std::string& errorCode, bool firstRead);
   // Right after a read of the account's values.
   void WriteNow();
   void OnWritten(int generation, const std::string& errorCode);
@@ -108,6 +109,8 @@ class Network : public SceneSingleton<Network> {
   bool _progressWritten = false;
   // The user whose values were read since the last login.
   std::optional<std::string> _readFor;
+  // The first read of the account's values since the last login failed.
+  bool _firstReadFailed = false;
   // The account's levels as last parsed, and the text they were parsed from.
   std::string _accountLevelsText;
   std::vector<LevelState> _accountLevels;

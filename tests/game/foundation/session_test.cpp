@@ -8,8 +8,10 @@
 #include "backend/api/quarn_api.h"
 #include "backend/core/auth/credentials.h"
 #include "base/convert.h"
+#include "base/digest.h"
 #include "base/json.h"
 #include "base/log_file.h"
+#include "base/random.h"
 #include "base/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -231,6 +233,26 @@ TEST_F(Session, ALevelWonWhileTheServerIsAwayReachesItOnceItIsBack) {
   EXPECT_EQ(ServerValue(1, "currentLevel"), base::Value(3));
   EXPECT_EQ(ServerValue(1, "trueLevel"), base::Value(3));
   EXPECT_EQ(ServerLevels(1), Settings::GetString(Keys::kLevelsState));
+}
+
+// The account's values cannot be read at the login, and can be again by the time of a win: the
+// win reads them again, and its progress reaches the server in the same login.
+TEST_F(Session, AWinAfterAFailedReadReachesTheServer) {
+  ASSERT_TRUE(LoggedIn());
+  Win(0);
+  ASSERT_EQ(ServerValue(1, "currentLevel"), base::Value(2));
+  // Too large an answer, which the hosts refuse to send.
+  hosts.Accounts().SetAttribute(1, "bulk", base::ToBase64(base::SecureRandomBytes(1 << 19)));
+  Restart();
+  ASSERT_TRUE(
+      game.RunUntilPeer([&] { return game.log.Has("attr.getAll => ErrorCode: answerTooLarge"); }));
+  hosts.Accounts().SetAttribute(1, "bulk", nullptr);
+
+  Win(1);
+  Win(2);
+  EXPECT_EQ(ServerValue(1, "currentLevel"), base::Value(4));
+  EXPECT_EQ(ServerLevels(1), Settings::GetString(Keys::kLevelsState));
+  EXPECT_EQ(game.log.Count("user.login => ErrorCode: ok"), 2);
 }
 
 TEST_F(Session, WithoutABackendConfigurationTheGamePlaysOffline) {
