@@ -57,8 +57,10 @@ void Network::PushData(std::string_view key, const base::Value& value) {
   if (key == kCurrentLevel) {
     WriteLevel(base::Convert<int>(value), false);
   } else if (key == kLevelsData) {
-    _progressWritten = true;
-    if (CanWrite()) Attributes()->levelsData().SetValue(value);
+    // A list given in either form is merged as a save's is; one that cannot be read is no list.
+    const std::string text = base::ToText(value);
+    std::string json = text.empty() ? text : GameState::GetDecompressedJson(text);
+    if (auto levels = GameState::Parse(json)) PushLevels(*levels, std::move(json), {});
   } else if (key != kTrueLevel || !IsChoicePending()) {
     QuarnApi::UserAttr()->Set(key, value);
   }

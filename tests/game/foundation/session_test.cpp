@@ -255,6 +255,17 @@ TEST_F(Session, AWinAfterAFailedReadReachesTheServer) {
   EXPECT_EQ(game.log.Count("user.login => ErrorCode: ok"), 2);
 }
 
+TEST_F(Session, ALevelsListPushedByNameIsMergedIntoTheAccounts) {
+  ASSERT_TRUE(LoggedIn());
+  Win(0);
+  Win(1);
+  ASSERT_EQ(ServerValue(1, "currentLevel"), base::Value(3));
+  Network::Instance().PushData(Network::kLevelsData,
+                               GameState::Compress(R"([{"ind":5,"c":1,"m1":0,"m2":1}])"));
+  EXPECT_EQ(ServerLevels(1), R"([{"ind":0,"c":1,"m1":1,"m2":0},{"ind":1,"c":1,"m1":1,"m2":0},)"
+                             R"({"ind":5,"c":1,"m1":0,"m2":1}])");
+}
+
 TEST_F(Session, WithoutABackendConfigurationTheGamePlaysOffline) {
   // Neither the built-in values nor the remote ones name a project.
   const support::TempDir assets;
