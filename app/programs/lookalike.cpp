@@ -93,7 +93,6 @@ void Play(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  engine::Window::PrepareEnvironment();
   Arguments arguments;
   CLI::App parser("Lookalike: find the differences between two pictures.");
   parser.add_option("--data-dir", arguments.dataDir, "Default: $XDG_DATA_HOME/lookalike")
@@ -105,5 +104,6 @@ int main(int argc, char** argv) {
   parser.add_flag("--verbose", arguments.verbose, "Copy the log to the terminal");
   parser.set_version_flag("--version", "Lookalike " LOOKALIKE_VERSION);
   CLI11_PARSE(parser, argc, argv);
+  engine::Window::PrepareEnvironment();
   return app::RunProgram("lookalike", [&] { Play(arguments); });
 }

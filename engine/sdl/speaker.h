@@ -1,5 +1,6 @@
 // Plays a mixer on the sound device for as long as it lives, or stays silent when there is none.
-// Made on the main thread; the device asks for samples on a thread of its own.
+// Made on a thread that the window starts for it, and destroyed on the main thread; the device asks
+// for samples on a thread of its own.
 #pragma once
 
 #include <cstdint>

@@ -46,8 +46,9 @@ bool composeTableEmptied = false;
 
 bool InitVideo() {
   const bool opened = SDL_Init(SDL_INIT_VIDEO) == 0;
-  // Gone before any program that the game starts could see it. Removing a variable only moves
-  // the environment's entries, so the threads that read it meanwhile read no freed memory.
+  // Gone before any program that the game starts could see it. Removing a variable moves the
+  // entries after it, and this one was added last: the threads that read the environment
+  // meanwhile read no freed memory and miss no other variable.
   if (std::exchange(composeTableEmptied, false)) unsetenv(kComposeTable);
   return opened;
 }
@@ -60,7 +61,13 @@ bool InitVideo() {
 // digits), so the input method opens with an empty table, still in the player's locale. Setting a
 // variable may move the environment, so it is done while no other thread could be reading it.
 void Window::PrepareEnvironment() {
-  composeTableEmptied = !std::getenv(kComposeTable) && setenv(kComposeTable, "/dev/null", 1) == 0;
+  if (std::getenv(kComposeTable)) return;
+  // As SDL starts, it connects to the desktop's message bus; where none is known, the bus library
+  // starts a program to find or start one, which would inherit the table, and so would every
+  // program of a bus that it starts. SDL tries that only once, so it tries now, before the table
+  // is set.
+  SDL_Init(0);
+  composeTableEmptied = setenv(kComposeTable, "/dev/null", 1) == 0;
 }
 
 namespace {

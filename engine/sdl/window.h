@@ -17,8 +17,8 @@ namespace engine {
 
 class Window {
  public:
-  // Makes the display open faster. Called at the start of the program, before it starts any
-  // thread.
+  // Makes the display open faster, which may start SDL. Called at the start of the program, before
+  // it starts any thread.
   static void PrepareEnvironment();
 
   // A resizable portrait window. Throws std::runtime_error, with a line for the player.

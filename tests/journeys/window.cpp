@@ -123,12 +123,14 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 GameWindow::GameWindow(const VirtualDisplay& display, const base::Path& dataDir,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments,
+                       std::map<std::string, std::string> variables)
     : _display(display.Name()), _errors(dataDir.string() + ".errors.txt") {
   std::vector<std::string> command{LOOKALIKE_GAME, "--data-dir", dataDir.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   // Set over the terminal's, if it has one, which would put the game on the developer's screen.
-  _pid = Spawn(command, {{"DISPLAY", _display}}, _errors);
+  variables["DISPLAY"] = _display;
+  _pid = Spawn(command, variables, _errors);
 }
 
 std::string GameWindow::Errors() const { return base::ReadText(_errors).value_or(""); }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,13 @@ class VirtualDisplay {
   int _claim = -1;
 };
 
-// One run of the game on the display, with the data folder given. Ended with kill -9 when it is
-// still running at the end.
+// One run of the game on the display, with the data folder given and these variables added to its
+// environment. Ended with kill -9 when it is still running at the end.
 class GameWindow {
  public:
   GameWindow(const VirtualDisplay& display, const base::Path& dataDir,
-             const std::vector<std::string>& arguments = {});
+             const std::vector<std::string>& arguments = {},
+             std::map<std::string, std::string> variables = {});
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
   ~GameWindow();

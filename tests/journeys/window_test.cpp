@@ -217,6 +217,32 @@ TEST(RealWindow, ALevelWonWithClicksIsThereAtTheNextStart) {
   EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
 }
 
+// The game opens its display with an empty compose table, which no program that it starts may
+// inherit: here the one that the bus library starts to find the desktop's message bus, as it does
+// where none is known, which a bus that it started would pass on to every program of its own.
+TEST(RealWindow, ProgramsThatTheGameStartsKeepThePlayersComposeTable) {
+  // The system's own would come first, and start a bus for the test.
+  if (std::filesystem::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "dbus-launch is installed";
+  const VirtualDisplay display;
+  ASSERT_TRUE(display.Works()) << "No virtual display could be started";
+  const support::TempDir folder;
+  const base::Path bin = folder / "bin";
+  const base::Path seen = folder / "seen.txt";
+  std::filesystem::create_directories(bin);
+  base::WriteFile(bin / "dbus-launch",
+                  fmt::format("#!/bin/sh\n/usr/bin/env > '{0}'\nexit 1\n", seen.string()));
+  std::filesystem::permissions(bin / "dbus-launch", std::filesystem::perms::owner_all);
+
+  GameWindow game(display, folder / "data", {},
+                  {{"PATH", bin.string()}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}});
+  ASSERT_TRUE(game.WaitForWindow()) << game.Errors();
+  game.Close();
+  EXPECT_EQ(game.WaitForExit(5s), 0) << game.Errors();
+  const std::optional<std::string> environment = base::ReadText(seen);
+  if (!environment) GTEST_SKIP() << "The game looked for no message bus";
+  EXPECT_EQ(environment->find("XCOMPOSEFILE=/dev/null"), std::string::npos) << *environment;
+}
+
 // Hosts that the game may be pointed at in place of its own. Each takes the game's requests and
 // never answers, so that the test sees from outside what the game is waiting on.
 enum Deaf : unsigned { kNone = 0, kBackend = 1, kContent = 2, kConfig = 4 };
