@@ -9,6 +9,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace base {
@@ -53,18 +54,27 @@ std::optional<Module> FindModule(std::uintptr_t address) {
 
 class File {
  public:
-  explicit File(const std::string& path) : _descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit File(const std::string& path) : _descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat status{};
+    if (_descriptor >= 0 && fstat(_descriptor, &status) == 0 && status.st_size > 0) {
+      _size = static_cast<std::uint64_t>(status.st_size);
+    }
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() {
     if (_descriptor >= 0) close(_descriptor);
   }
 
-  // Nothing unless all of it could be read.
+  // Nothing unless all of it could be read. What the headers claim is checked against the file
+  // before anything is allocated: a damaged header must not cost more than the file holds.
   template <class T>
   std::optional<std::vector<T>> Read(std::uint64_t offset, std::uint64_t count) const {
     constexpr std::uint64_t kMaxBytes = 256 << 20;
-    if (_descriptor < 0 || count > kMaxBytes / sizeof(T)) return std::nullopt;
+    if (_descriptor < 0 || count > kMaxBytes / sizeof(T) || offset > _size ||
+        count * sizeof(T) > _size - offset) {
+      return std::nullopt;
+    }
     std::vector<T> items(count);
     const auto bytes = static_cast<std::size_t>(count * sizeof(T));
     if (pread(_descriptor, items.data(), bytes, static_cast<off_t>(offset)) !=
@@ -76,7 +86,30 @@ class File {
 
  private:
   int _descriptor;
+  std::uint64_t _size = 0;
 };
+
+// The function of one symbol table that covers `offset`.
+std::optional<std::string> FindSymbolIn(const File& file,
+                                        const std::vector<SectionHeader>& sections,
+                                        const SectionHeader& table, std::uintptr_t offset) {
+  if (table.sh_link >= sections.size()) return std::nullopt;
+  const SectionHeader& namesSection = sections[table.sh_link];
+  const auto symbols = file.Read<Symbol>(table.sh_offset, table.sh_size / sizeof(Symbol));
+  const auto names = file.Read<char>(namesSection.sh_offset, namesSection.sh_size);
+  if (!symbols || !names) return std::nullopt;
+  for (const Symbol& symbol : *symbols) {
+    const bool covers =
+        offset >= symbol.st_value &&
+        offset - symbol.st_value < std::max<decltype(symbol.st_size)>(symbol.st_size, 1);
+    if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || !covers || symbol.st_name >= names->size()) {
+      continue;
+    }
+    const char* name = names->data() + symbol.st_name;
+    return std::string(name, strnlen(name, names->size() - symbol.st_name));
+  }
+  return std::nullopt;
+}
 
 // The symbol of the function that covers `offset`, read from the file's full symbol table, or from
 // the exported one when the full one was stripped.
@@ -88,34 +121,23 @@ std::optional<std::string> FindSymbol(const File& file, std::uintptr_t offset) {
   }
   const auto sections = file.Read<SectionHeader>(header->front().e_shoff, header->front().e_shnum);
   if (!sections) return std::nullopt;
-  constexpr decltype(SectionHeader::sh_type) kTables[] = {SHT_SYMTAB, SHT_DYNSYM};
-  for (const auto kind : kTables) {
-    for (const SectionHeader& table : *sections) {
-      if (table.sh_type != kind || table.sh_link >= sections->size()) continue;
-      const SectionHeader& namesSection = (*sections)[table.sh_link];
-      const auto symbols = file.Read<Symbol>(table.sh_offset, table.sh_size / sizeof(Symbol));
-      const auto names = file.Read<char>(namesSection.sh_offset, namesSection.sh_size);
-      if (!symbols || !names) continue;
-      for (const Symbol& symbol : *symbols) {
-        const bool covers =
-            offset >= symbol.st_value &&
-            offset - symbol.st_value < std::max<decltype(symbol.st_size)>(symbol.st_size, 1);
-        if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || !covers ||
-            symbol.st_name >= names->size()) {
-          continue;
-        }
-        const char* name = names->data() + symbol.st_name;
-        return std::string(name, strnlen(name, names->size() - symbol.st_name));
-      }
-    }
+  // A file has one table of each kind. Only the first is read, so that a damaged file that claims
+  // thousands costs no more than a sound one.
+  for (const auto kind : {SHT_SYMTAB, SHT_DYNSYM}) {
+    const auto table = std::ranges::find(*sections, kind, &SectionHeader::sh_type);
+    if (table == sections->end()) continue;
+    if (auto name = FindSymbolIn(file, *sections, *table, offset)) return name;
   }
   return std::nullopt;
 }
 
 // "Game::Server::OnConnectionFailed(bool)" becomes "Game::Server::OnConnectionFailed".
 std::string WithoutParameters(std::string name) {
-  constexpr std::string_view kThunk = "non-virtual thunk to ";
-  if (name.starts_with(kThunk)) name.erase(0, kThunk.size());
+  // A virtual table may hold a stub that adjusts the object or the result, named after the method.
+  for (const std::string_view thunk :
+       {"covariant return thunk to ", "non-virtual thunk to ", "virtual thunk to "}) {
+    if (name.starts_with(thunk)) name.erase(0, thunk.size());
+  }
   int depth = 0;
   for (std::size_t at = name.rfind(')') + 1; at-- > 0;) {
     if (name[at] == ')') {

@@ -21,6 +21,11 @@ struct Square : Shape {
   void Resize(int amount) override { size = amount * amount; }
 };
 
+// Reached through a virtual base, the method is called by way of a stub in the virtual table.
+struct Tile : virtual Shape {
+  void Resize(int amount) override { size = -amount; }
+};
+
 void Ignore(int /*amount*/) {}
 
 TEST(Delegate, IsNamedByWhatItCalls) {
@@ -30,6 +35,9 @@ TEST(Delegate, IsNamedByWhatItCalls) {
             "base::(anonymous namespace)::Listener::Add");
   EXPECT_EQ(Delegate<int>(&square, &Shape::Resize).Name(),
             "base::(anonymous namespace)::Square::Resize");
+  Tile tile;
+  EXPECT_EQ(Delegate<int>(static_cast<Shape*>(&tile), &Shape::Resize).Name(),
+            "base::(anonymous namespace)::Tile::Resize");
   EXPECT_EQ(Delegate<int>(&Ignore).Name(), "base::(anonymous namespace)::Ignore");
   EXPECT_THAT(Delegate<int>([](int) {}).Name(), testing::HasSubstr("IsNamedByWhatItCalls"));
 }
