@@ -103,8 +103,9 @@ void Kcp::OnData(Acknowledgement acknowledgement, std::uint8_t stillToCome, base
   if (ahead >= _settings.receiveWindow) return;
   _acknowledgements.push_back(acknowledgement);
   if (ahead < 0) return;
-  _arrivedEarly.try_emplace(acknowledgement.number,
-                            Fragment{stillToCome, {data.begin(), data.end()}});
+  const auto [_, added] = _arrivedEarly.try_emplace(
+      acknowledgement.number, Fragment{stillToCome, {data.begin(), data.end()}});
+  if (added) ++_newDataSegments;
   MoveArrivedToQueue();
 }
 
@@ -227,6 +228,12 @@ void Kcp::EmitPacket() {
   if (!_packet.empty()) _output(_packet);
   _packet.clear();
 }
+
+std::uint32_t Kcp::NextNumber() const {
+  return _firstInFlight + static_cast<std::uint32_t>(_inFlight.size() + _sendQueue.size());
+}
+
+bool Kcp::HasArrived(std::uint32_t number) const { return Difference(_firstInFlight, number) > 0; }
 
 Kcp::Counts Kcp::Queued() const {
   const std::size_t unacknowledged = std::ranges::count(_inFlight, false, &InFlight::acknowledged);

@@ -74,6 +74,14 @@ class Kcp {
   void ClearSendQueue() { _sendQueue.clear(); }
   bool IsDead() const { return _dead; }
 
+  // The sequence number that the first fragment of the next message sent gets.
+  std::uint32_t NextNumber() const;
+  // Whether the peer has acknowledged that segment and every one before it.
+  bool HasArrived(std::uint32_t number) const;
+  // Data segments taken in that were new: the peer's own traffic, which bare acknowledgements and
+  // repeated segments are not.
+  std::uint64_t NewDataSegments() const { return _newDataSegments; }
+
  private:
   enum class Command : std::uint8_t { Data = 81, Acknowledgement, WindowProbe, WindowSize };
 
@@ -121,6 +129,7 @@ class Kcp {
   std::unordered_map<std::uint32_t, Fragment> _arrivedEarly;
   std::uint32_t _nextExpected = 0;
   std::vector<Acknowledgement> _acknowledgements;
+  std::uint64_t _newDataSegments = 0;
 
   std::uint16_t _peerWindow = 32;
   bool _owesWindowSize = false;

@@ -72,6 +72,8 @@ void KcpConnection::Connect(const std::string& host, std::uint16_t port, base::D
   if (_socket) return;
   _timeout = timeout;
   _authenticationTimeout = authenticationTimeout.count() > 0 ? authenticationTimeout : timeout;
+  _connectStart = base::Now();
+  _connecting = true;
   _socket = std::make_shared<UdpSocketWrapper>();
   _socket->OnConnected += {this, &KcpConnection::OnSocketConnected};
   _socket->OnDisconnected += {this, &KcpConnection::OnSocketDisconnected};
@@ -85,6 +87,8 @@ bool KcpConnection::Connected() const {
 
 void KcpConnection::OnSocketConnected() {
   Locked([this] {
+    // A lookup that answers after the time-out has ended the attempt.
+    if (!std::exchange(_connecting, false)) return;
     _kcp.emplace(kKcpSettings,
                  [this](base::ByteView packet) { SocketSend(KcpChannel::Reliable, packet); });
     _chunkedMessages.clear();
@@ -100,6 +104,7 @@ void KcpConnection::OnSocketConnected() {
 
 void KcpConnection::OnSocketDisconnected() {
   Locked([this] {
+    _connecting = false;
     _state = KcpState::Disconnected;
     _dueCallbacks.push_back(OnDisconnected);
   });
@@ -244,6 +249,7 @@ void KcpConnection::TickOutgoing() {
 }
 
 void KcpConnection::TickIncoming() {
+  Locked([this] { HandleConnecting(); });
   RunTick([this] {
     SocketReceive();
     const base::Duration time = Elapsed();
@@ -287,15 +293,18 @@ void KcpConnection::RawInput(base::ByteView datagram) {
   const KcpChannel channel{datagram[0]};
   const base::ByteView content = datagram.subspan(CHANNEL_HEADER_SIZE);
   if (channel == KcpChannel::Reliable) {
+    const std::uint64_t newData = _kcp->NewDataSegments();
     const auto result = _kcp->Input(content, KcpTime(Elapsed()));
     if (result != net::Kcp::Result::Ok) {
       _logger->Warning("KCP Input failed with error={0} for buffer with length={1}",
                        static_cast<int>(result), content.size());
     }
-    // Any engine acknowledges what it receives, also for a peer that is stuck or overloaded: only
-    // a message of the peer's own tells that it is there. One that is waiting to be taken counts
-    // at once, so that the time-out of this tick does not miss it.
-    if (_kcp->PeekSize()) UpdateLastReceiveTime();
+    // Any engine acknowledges what it receives, also for a peer that is stuck or overloaded: data
+    // of the peer's own tells that it is there, whole messages or not. A bare acknowledgement
+    // tells it only while the first unanswered ping has not reached the peer, which cannot answer
+    // before, as while it takes in a long message from us over a slow link.
+    const bool waitsForPing = _firstUnansweredPing && !_kcp->HasArrived(*_firstUnansweredPing);
+    if (_kcp->NewDataSegments() != newData || waitsForPing) UpdateLastReceiveTime();
     return;
   }
   if (channel != KcpChannel::Unreliable) {
@@ -390,6 +399,7 @@ void KcpConnection::HandleReliableChunk(base::ByteView message, bool compressed)
 void KcpConnection::UpdateLastReceiveTime() {
   _lastReceiveTime = Elapsed();
   _pingsCount = 0;
+  _firstUnansweredPing.reset();
 }
 
 // Watchdogs
@@ -397,8 +407,8 @@ void KcpConnection::UpdateLastReceiveTime() {
 void KcpConnection::HandleTimeout(base::Duration time) {
   const bool authenticated = _state == KcpState::Authenticated;
   const base::Duration limit = authenticated ? _timeout : _authenticationTimeout;
-  // The handshake's time counts from the socket's connection, whatever comes meanwhile.
-  const base::Duration since = authenticated ? _lastReceiveTime : base::Duration{};
+  // The handshake's time counts from the start of connecting, whatever comes meanwhile.
+  const base::Duration since = authenticated ? _lastReceiveTime : _connectStart - _refTime;
   if (time < since + limit) return;
   // A long gap between two ticks, as when the app was suspended, is not the peer's silence.
   if (authenticated && _pingsCount <= kPingsToWaitFor &&
@@ -411,6 +421,17 @@ void KcpConnection::HandleTimeout(base::Duration time) {
       base::ToMilliseconds(limit));
 }
 
+// The name lookup comes before the socket, and may take long or never answer.
+void KcpConnection::HandleConnecting() {
+  if (!_connecting || base::Now() < _connectStart + _authenticationTimeout) return;
+  _logger->Warning(
+      "KCP: Connection timed out after not receiving any message for {0}ms. Disconnecting.",
+      base::ToMilliseconds(_authenticationTimeout));
+  _socket->OnDisconnected.Clear();
+  OnSocketDisconnected();
+  DisposeSocket();
+}
+
 void KcpConnection::HandleDeadLink() {
   if (!_kcp->IsDead()) return;
   WarnAndDisconnect(
@@ -421,6 +442,7 @@ void KcpConnection::HandleDeadLink() {
 
 void KcpConnection::HandlePing(base::Duration time) {
   if (time < _lastPingTime + PING_INTERVAL) return;
+  if (!_firstUnansweredPing) _firstUnansweredPing = _kcp->NextNumber();
   SendReliable(KcpHeader::Ping);
   _lastPingTime = time;
   ++_pingsCount;

@@ -40,8 +40,8 @@ class KcpConnection : public std::enable_shared_from_this<KcpConnection> {
   KcpConnection();
 
   // Returns at once; OnAuthenticated or OnDisconnected follows. The handshake must be answered
-  // within `authenticationTimeout` of the socket's connection, or `timeout` when that is not above
-  // zero.
+  // within `authenticationTimeout` of this call, name lookup included, or `timeout` when that is
+  // not above zero.
   void Connect(const std::string& host, std::uint16_t port, base::Duration timeout,
                base::Duration authenticationTimeout);
   void Disconnect();
@@ -92,6 +92,7 @@ class KcpConnection : public std::enable_shared_from_this<KcpConnection> {
   void HandleReliableChunk(base::ByteView message, bool compressed);
   void UpdateLastReceiveTime();
 
+  void HandleConnecting();
   void HandleTimeout(base::Duration time);
   void HandleDeadLink();
   void HandlePing(base::Duration time);
@@ -124,14 +125,18 @@ class KcpConnection : public std::enable_shared_from_this<KcpConnection> {
 
   base::Duration _timeout{};
   base::Duration _authenticationTimeout{};
+  // On the run's clock. Until the socket connects, the name is being looked up.
+  base::Duration _connectStart{};
+  bool _connecting = false;
   // When the socket connected. The times below count from it.
   base::Duration _refTime{};
-  // When the peer was last heard from: a message, or a datagram that is not for the engine. Bare
-  // acknowledgements are no sign of it.
+  // When the peer was last heard from: data of its own, or a datagram that is not for the engine.
+  // Bare acknowledgements count only while the peer cannot have the pings yet.
   base::Duration _lastReceiveTime{};
   base::Duration _lastPingTime{};
-  // Pings sent since then.
+  // Pings sent since then, and the engine's number of the first of them.
   int _pingsCount = 0;
+  std::optional<std::uint32_t> _firstUnansweredPing;
 };
 
 }  // namespace Tavro::Quarn

@@ -30,7 +30,7 @@ std::uint32_t KcpPeer::Now() const {
 }
 
 void KcpPeer::Reset() {
-  _kcp.emplace(net::Kcp::Settings{}, [this](base::ByteView packet) {
+  _kcp.emplace(settings, [this](base::ByteView packet) {
     base::Bytes datagram{kReliable};
     datagram.insert(datagram.end(), packet.begin(), packet.end());
     SendDatagram(datagram);

@@ -47,6 +47,8 @@ class KcpPeer {
   // Off, it acknowledges what comes, as its engine does, and answers nothing: a server that is
   // stuck or overloaded.
   bool answers = true;
+  // Its engine's, from the next conversation on. Small windows make a slow link.
+  net::Kcp::Settings settings;
   std::vector<base::Bytes> datagrams;
   // With their header byte.
   std::vector<base::Bytes> messages;

@@ -7,6 +7,7 @@
 #include "backend/core/analytics/analytics.h"
 #include "backend/core/config/config.h"
 #include "backend/core/context/context.h"
+#include "backend/core/transport/kcp_connection.h"
 #include "base/byte_order.h"
 #include "base/compression.h"
 #include "base/digest.h"
@@ -376,6 +377,78 @@ TEST_P(KcpQuietPeer, AnOpenConnectionWhosePingsGoUnansweredEndsAfterThreeSeconds
       "KCP: Connection timed out after not receiving any message for 3000ms. Disconnecting."));
   // It had been open, so the address stays.
   EXPECT_FALSE(app.log.Has("Next udp url"));
+}
+
+// The name is looked up before the socket connects, and a lookup may take long or never answer:
+// the five seconds count from the start all the same. Lookups answer on the run's workers, which
+// here run only when the test settles the run.
+TEST_F(KcpTransportTest, TheHandshakesFiveSecondsIncludeTheNameLookup) {
+  peer.answers = false;
+  for (const bool looksUpInTime : {false, true}) {
+    SCOPED_TRACE(looksUpInTime ? "looked up after 4 s" : "not looked up");
+    app.log.Clear();
+    peer.datagrams.clear();
+    peer.messages.clear();
+    const auto connection = std::make_shared<KcpConnection>();
+    int ended = 0;
+    connection->OnDisconnected = [&] { ++ended; };
+    const base::Duration start = base::Now();
+    connection->Connect("127.0.0.1", peer.Port(), 3000ms, 5000ms);
+    const auto tickAt = [&](base::Duration time) {
+      app.clock.Advance(start + time - base::Now());
+      connection->Tick();
+      peer.Receive();
+    };
+    tickAt(4000ms);
+    if (looksUpInTime) app.Settle();
+    tickAt(4900ms);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(peer.Messages(KcpPeer::kHandshake).size(), looksUpInTime ? 1u : 0u);
+    tickAt(5000ms);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(app.log.Has(
+        "KCP: Connection timed out after not receiving any message for 5000ms. Disconnecting."));
+
+    // An answer that comes after that starts nothing.
+    app.Settle();
+    tickAt(6000ms);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(connection->Connected());
+    if (!looksUpInTime) EXPECT_TRUE(peer.datagrams.empty());
+  }
+}
+
+// Over a slow link a long message takes a while to reach the peer, and the pings that follow it
+// can be answered only once it is through: the peer's acknowledgements of it show that the peer
+// is there. Nor does a long answer, which comes in many fragments, end the connection while it
+// comes; the answers to the pings follow it.
+TEST_F(KcpTransportTest, ALongMessageOverASlowLinkKeepsTheConnectionOpenBothWays) {
+  // The peer takes one segment at a time, about one every tick.
+  peer.settings.receiveWindow = 1;
+  peer.Reset();
+  Open();
+  base::Duration start = base::Now();
+  transport->SendMessage(Padded('u', 50 * 1171 - 5 - 8));
+  ASSERT_TRUE(RunUntil([&] { return peer.Messages(kChunk).size() == 50; }, 20s));
+  EXPECT_GE(base::Now() - start, 4500ms);
+  EXPECT_FALSE(RunUntil([&] { return events.closed > 0; }, 5s));
+
+  // Now the peer sends one segment of 20 bytes at a time.
+  peer.settings = {.mtu = net::Kcp::kHeaderSize + 20, .sendWindow = 1};
+  peer.Reset();
+  UseAddresses({peer.Address()});
+  Open();
+  const QuarnObject answer = Padded('d', 1170 - 5 - 6);
+  base::Bytes packed;
+  const auto written = MessagePack::MessagePackSerializerNonAlloc().Serialize(packed, answer);
+  base::Bytes frame = {KcpPeer::kData, 5};
+  base::AppendLittleEndian(frame, written.size(), 4);
+  start = base::Now();
+  peer.SendReliable(Concat({frame, written}));
+  ASSERT_TRUE(RunUntil([&] { return events.ReceivedCount() == 1; }, 20s));
+  EXPECT_GE(base::Now() - start, 4500ms);
+  EXPECT_EQ(events.Received()[0], answer);
+  EXPECT_FALSE(RunUntil([&] { return events.closed > 0; }, 5s));
 }
 
 // The address is written with brackets, as a port follows it, and so it stays in the log.
